@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host_sdk/sdk_export.h"
+
+namespace host {
+
+// Who registered something: 0 is the host itself, every loaded plug-in gets its own.
+using OwnerId = std::uint64_t;
+inline constexpr OwnerId kHostOwner = 0;
+
+struct VariableLimits {
+    bool hasMin = false;
+    float min = 0.0f;
+    bool hasMax = false;
+    float max = 0.0f;
+};
+
+// What a variable is typed as; set by its first int or bool binding (or by the host).
+enum class VariableKind { Text, Bool, Int, Float };
+
+// The outcome of a set: on failure the value stays as it was and error says why.
+struct SetResult {
+    bool ok = true;
+    std::string error;
+};
+
+// One console variable: a text value with limits, kept in step with every
+// shared value bound to it.
+class PLUGINSDK_API ConsoleVariable {
+public:
+    ConsoleVariable(std::string name, std::string defaultValue, std::string description,
+                    VariableLimits limits, bool searchable, bool saveToConfig);
+
+    const std::string& name() const;
+    const std::string& value() const;
+    const std::string& defaultValue() const;
+    const std::string& description() const;
+    const VariableLimits& limits() const;
+    bool searchable() const;
+    bool saveToConfig() const;
+    VariableKind kind() const;
+    void setKind(VariableKind kind);
+
+    // Sets from console text. Numbers are clamped to the limits; text that does
+    // not convert for an int or bool variable is refused.
+    SetResult setText(std::string_view text);
+    void setInt(int value);
+    void setFloat(float value);
+
+    void bindText(std::shared_ptr<std::string> target, OwnerId owner);
+    void bindBool(std::shared_ptr<bool> target, OwnerId owner);
+    void bindInt(std::shared_ptr<int> target, OwnerId owner);
+
+    // Lets go of every shared value that owner bound; their memory may belong to
+    // a module that is about to be unloaded.
+    void dropBindings(OwnerId owner);
+    std::size_t bindingCount() const;
+
+private:
+    struct Binding;
+    void publish();
+
+    std::string name_;
+    std::string value_;
+    std::string defaultValue_;
+    std::string description_;
+    VariableLimits limits_;
+    bool searchable_;
+    bool saveToConfig_;
+    VariableKind kind_ = VariableKind::Text;
+    std::vector<std::shared_ptr<Binding>> bindings_;
+};
+
+}  // namespace host

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/console_variable.h"
+#include "host_sdk/canvas_wrapper.h"
+#include "host_sdk/cvar_manager_wrapper.h"
+#include "host_sdk/game_wrapper.h"
+#include "host_sdk/sdk_export.h"
+
+namespace host {
+
+// Where the game is, as the four game-state queries report it.
+enum class GameMode { MainMenu, Freeplay, CustomTraining, OnlineGame, Replay };
+
+// One game-state query the plug-in made, in the order made; tests read them.
+enum class GameQuery {
+    IsInFreeplay,
+    IsInCustomTraining,
+    IsInOnlineGame,
+    IsInReplay,
+    GetCamera,
+    GetLocalCar,
+};
+
+struct GameState {
+    GameMode mode = GameMode::MainMenu;
+    bool cameraPresent = true;
+    bool localCarPresent = true;
+};
+
+// A console command the host or a plug-in registered: the words after the
+// command name are its arguments (quotes removed).
+using CommandHandler = std::function<void(const std::vector<std::string>& args)>;
+
+// Receives every console log line as it is written.
+using LogSink = std::function<void(const std::string& line)>;
+
+// The whole host behind the SDK surface: console variables, console commands,
+// the console log, the game state, event hooks and per-frame callbacks. It runs
+// on one thread; plug-ins are called only from runFrame and fireEvent.
+class PLUGINSDK_API HostModel : public std::enable_shared_from_this<HostModel> {
+public:
+    static std::shared_ptr<HostModel> create();
+
+    HostModel(const HostModel&) = delete;
+    HostModel& operator=(const HostModel&) = delete;
+    ~HostModel();
+
+    // --- plug-ins -----------------------------------------------------------
+    // A new owner id for a plug-in about to be loaded; name is used in reports.
+    OwnerId addPlugin(std::string name);
+    // Drops every hook, frame callback, command and binding recorded against the
+    // owner. After this, none of its callbacks is ever called again.
+    void dropPlugin(OwnerId owner);
+    // The handles the host hands a plug-in; everything registered through them
+    // is recorded against owner.
+    std::shared_ptr<CVarManagerWrapper> cvarManagerFor(OwnerId owner);
+    std::shared_ptr<GameWrapper> gameWrapperFor(OwnerId owner);
+
+    // --- console variables --------------------------------------------------
+    std::shared_ptr<ConsoleVariable> registerVariable(std::string name, std::string defaultValue,
+                                                      std::string description, VariableLimits limits,
+                                                      bool searchable, bool saveToConfig);
+    std::shared_ptr<ConsoleVariable> findVariable(std::string_view name) const;
+    // All variables, ordered by name.
+    std::vector<std::shared_ptr<ConsoleVariable>> variables() const;
+
+    // --- console ------------------------------------------------------------
+    // Runs a console line: commands separated by ';' outside double quotes. A
+    // first word naming a variable sets it (value follows) or prints it. Errors
+    // are written to the log. Returns false when any command of the line failed.
+    bool execute(std::string_view line, bool logLine = false);
+    void registerCommand(std::string name, std::string description, CommandHandler handler,
+                         OwnerId owner = kHostOwner);
+    void removeCommand(std::string_view name);
+    struct CommandInfo {
+        std::string name;
+        std::string description;
+    };
+    std::vector<CommandInfo> commands() const;
+
+    // --- console log ----------------------------------------------------------
+    void log(std::string line);
+    // Replaces the sink; with none, lines are only kept in logLines().
+    void setLogSink(LogSink sink);
+    const std::vector<std::string>& logLines() const;
+    void clearLog();
+
+    // --- game state -----------------------------------------------------------
+    GameState& gameState();
+    bool isInFreeplay();
+    bool isInCustomTraining();
+    bool isInOnlineGame();
+    bool isInReplay();
+    bool cameraPresent();
+    bool localCarPresent();
+    const std::vector<GameQuery>& queries() const;
+    void clearQueries();
+
+    // --- events and frames ------------------------------------------------------
+    void hookEvent(std::string eventName, std::function<void(std::string)> callback,
+                   OwnerId owner);
+    void registerDrawable(std::function<void(CanvasWrapper)> callback, OwnerId owner);
+    // Calls every hook of the event in registration order.
+    void fireEvent(const std::string& eventName);
+    // Calls every frame callback once, in registration order.
+    void runFrame();
+    std::uint64_t frameNumber() const;
+
+    // An exception escaping a plug-in callback is caught for that call and
+    // reported through this (plug-in name, what it said); the default writes one
+    // log line.
+    using FaultReporter = std::function<void(const std::string& plugin, const std::string& what)>;
+    void setFaultReporter(FaultReporter reporter);
+
+private:
+    HostModel();
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace host
