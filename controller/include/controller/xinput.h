@@ -1,0 +1,59 @@
+#pragma once
+
+// The one face of the controller layer: XInput's own types, codes and
+// XInputGetState. On Windows it is the system's XInput; elsewhere a library of
+// ours provides the same function; tests link a scripted provider instead.
+
+#if defined(_WIN32)
+
+#include <windows.h>
+#include <xinput.h>
+
+#else
+
+#include <cstdint>
+
+using WORD = std::uint16_t;
+using BYTE = std::uint8_t;
+using SHORT = std::int16_t;
+using DWORD = std::uint32_t;
+
+struct XINPUT_GAMEPAD {
+    WORD wButtons;
+    BYTE bLeftTrigger;
+    BYTE bRightTrigger;
+    SHORT sThumbLX;
+    SHORT sThumbLY;
+    SHORT sThumbRX;
+    SHORT sThumbRY;
+};
+
+struct XINPUT_STATE {
+    DWORD dwPacketNumber;
+    XINPUT_GAMEPAD Gamepad;
+};
+
+inline constexpr DWORD XUSER_MAX_COUNT = 4;
+
+#ifndef ERROR_SUCCESS
+#define ERROR_SUCCESS 0L
+#endif
+#ifndef ERROR_BAD_ARGUMENTS
+#define ERROR_BAD_ARGUMENTS 160L
+#endif
+#ifndef ERROR_DEVICE_NOT_CONNECTED
+#define ERROR_DEVICE_NOT_CONNECTED 1167L
+#endif
+
+#if defined(XINPUT_COMPAT_BUILDING)
+#define XINPUT_COMPAT_API __attribute__((visibility("default")))
+#else
+#define XINPUT_COMPAT_API
+#endif
+
+// Fills state for the controller in slot userIndex (0 to 3). Returns
+// ERROR_SUCCESS, ERROR_DEVICE_NOT_CONNECTED for an empty slot, or
+// ERROR_BAD_ARGUMENTS for a slot outside 0 to 3 or a null state.
+extern "C" XINPUT_COMPAT_API DWORD XInputGetState(DWORD userIndex, XINPUT_STATE* state);
+
+#endif
