@@ -117,6 +117,20 @@ public:
     // An exception escaping a plug-in callback is caught for that call and
     // reported through this (plug-in name, what it said); the default writes one
     // log line.
+    // What a plug-in delivered to the console, for the host program's trace.
+    struct Delivery {
+        enum class Kind { DirectSet, Executed } kind;
+        OwnerId owner;
+        std::string variable;  // DirectSet: the variable's name
+        std::string value;     // DirectSet: its value text after the set
+        std::string line;      // Executed: the line
+        bool logFlag = false;  // Executed: the log flag passed with it
+    };
+    using DeliveryObserver = std::function<void(const Delivery&)>;
+    // Observes sets made through a plug-in's CVarWrapper and lines a plug-in
+    // executes through its CVarManagerWrapper.
+    void setDeliveryObserver(DeliveryObserver observer);
+
     using FaultReporter = std::function<void(const std::string& plugin, const std::string& what)>;
     void setFaultReporter(FaultReporter reporter);
 
