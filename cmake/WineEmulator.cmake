@@ -1,0 +1,11 @@
+# Windows programs built here run on Linux under Wine: CTest, test discovery
+# and custom commands all go through this emulator. Each build tree gets its
+# own Wine prefix so builds never share or spoil one another's.
+set(STICKWEAVER_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix")
+set(STICKWEAVER_WINE_RUN "${CMAKE_BINARY_DIR}/wine-run")
+file(WRITE "${STICKWEAVER_WINE_RUN}"
+     "#!/bin/sh\n"
+     "WINEPREFIX='${STICKWEAVER_WINE_PREFIX}' exec '${PROJECT_SOURCE_DIR}/scripts/wine-run.sh' \"$@\"\n")
+file(CHMOD "${STICKWEAVER_WINE_RUN}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+                                                GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${STICKWEAVER_WINE_RUN}")
