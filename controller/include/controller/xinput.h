@@ -6,6 +6,14 @@
 
 #if defined(_WIN32)
 
+// windows.h would otherwise define min and max as macros, which break
+// std::numeric_limits<T>::max() in every file that includes this face.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
 #include <xinput.h>
 
@@ -45,6 +53,12 @@ inline constexpr DWORD XUSER_MAX_COUNT = 4;
 #define ERROR_DEVICE_NOT_CONNECTED 1167L
 #endif
 
+// XInput's calling convention; a provider of our own defines XInputGetState
+// with it so one definition fits both the Windows and the Linux declaration.
+#ifndef WINAPI
+#define WINAPI
+#endif
+
 #if defined(XINPUT_COMPAT_BUILDING)
 #define XINPUT_COMPAT_API __attribute__((visibility("default")))
 #else
@@ -54,6 +68,6 @@ inline constexpr DWORD XUSER_MAX_COUNT = 4;
 // Fills state for the controller in slot userIndex (0 to 3). Returns
 // ERROR_SUCCESS, ERROR_DEVICE_NOT_CONNECTED for an empty slot, or
 // ERROR_BAD_ARGUMENTS for a slot outside 0 to 3 or a null state.
-extern "C" XINPUT_COMPAT_API DWORD XInputGetState(DWORD userIndex, XINPUT_STATE* state);
+extern "C" XINPUT_COMPAT_API DWORD WINAPI XInputGetState(DWORD userIndex, XINPUT_STATE* state);
 
 #endif
