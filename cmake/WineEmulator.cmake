@@ -9,3 +9,10 @@ file(WRITE "${STICKWEAVER_WINE_RUN}"
 file(CHMOD "${STICKWEAVER_WINE_RUN}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                                                 GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${STICKWEAVER_WINE_RUN}")
+
+# Make the prefix now, once, rather than inside the first test or test
+# discovery, whose time limits are too short for it.
+execute_process(COMMAND "${STICKWEAVER_WINE_RUN}" --version OUTPUT_QUIET RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "Wine could not run: ${STICKWEAVER_WINE_RUN} --version gave ${status}")
+endif()
