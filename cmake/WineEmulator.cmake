@@ -10,6 +10,12 @@ file(CHMOD "${STICKWEAVER_WINE_RUN}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EX
                                                 GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${STICKWEAVER_WINE_RUN}")
 
+# List the tests of each GoogleTest program when CTest starts rather than right
+# after linking: the build then never runs Wine, and the one slow cold start
+# of Wine does not fall into a busy build where it could outlast the
+# discovery's time limit.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+
 # Make the prefix now, once, rather than inside the first test or test
 # discovery, whose time limits are too short for it.
 execute_process(COMMAND "${STICKWEAVER_WINE_RUN}" --version OUTPUT_QUIET RESULT_VARIABLE status)
