@@ -44,7 +44,7 @@ using LogSink = std::function<void(const std::string& line)>;
 
 // The whole host behind the SDK surface: console variables, console commands,
 // the console log, the game state, event hooks and per-frame callbacks. It runs
-// on one thread; plug-ins are called only from runFrame and fireEvent.
+// on one thread; plug-ins are called only from runFrame, fireEvent and execute.
 class PLUGINSDK_API HostModel : public std::enable_shared_from_this<HostModel> {
 public:
     static std::shared_ptr<HostModel> create();
