@@ -72,7 +72,8 @@ static std::string withExplicitMultiplication(std::string_view text) {
 static std::string numberText(float value) {
     const double widened = value;
     if (widened < 0.0) {
-        return "~" + formatFourDecimals(-widened);
+        std::string text(1, '~');
+        return text += formatFourDecimals(-widened);
     }
     return formatFourDecimals(widened);
 }

@@ -24,8 +24,11 @@ double fromBits(std::uint64_t bits) {
     return std::bit_cast<double>(bits);
 }
 
-std::string zeros(std::size_t count) {
-    return std::string(count, '0');
+// "0." then zeroCount zeros then digits: smallFraction(2, "5") is "0.005".
+std::string smallFraction(std::size_t zeroCount, const char* digits = "") {
+    std::string text = "0.";
+    text.append(zeroCount, '0');
+    return text.append(digits);
 }
 
 // --- the evaluator's number conversion -----------------------------------
@@ -50,11 +53,11 @@ TEST(ParseDecimalNumber, ConvertsTheLongestDecimalPrefixExactly) {
         {"9007199254740993", 9007199254740992.0},
         {"9007199254740995", 9007199254740996.0},
         // Subnormal values convert like any other.
-        {"0." + zeros(309) + "1", 1e-310},
-        {"0." + zeros(323) + "49406564584124654", std::numeric_limits<double>::denorm_min()},
+        {smallFraction(309, "1"), 1e-310},
+        {smallFraction(323, "49406564584124654"), std::numeric_limits<double>::denorm_min()},
         // A zero text is zero, however long.
-        {"0." + zeros(399), 0.0},
-        {zeros(500), 0.0},
+        {smallFraction(399), 0.0},
+        {std::string(500, '0'), 0.0},
         {"179769313486231570814527423731704356798070567525844996598917476803157260780028538760"
          "589558632766878171540458953514382464234321326889464182768467546703537516986049910576"
          "551282076245490090389328944075868508455133942304583236903222948165808559332123348274"
@@ -78,12 +81,12 @@ TEST(ParseDecimalNumber, RaisesInvalidArgumentWithoutADigitInFront) {
 TEST(ParseDecimalNumber, RaisesOutOfRangeBeyondADoubleAndForNonZeroThatRoundsToZero) {
     const std::string cases[] = {
         std::string(400, '9'),
-        "1" + zeros(309),
-        "0." + zeros(399) + "1",
+        std::string("1").append(309, '0'),
+        smallFraction(399, "1"),
         // Just below and exactly at half the smallest subnormal: rounds to 0.
-        "0." + zeros(323) + "24703282292062327",
-        "0." + zeros(323) +
-            "247032822920623272088284396434110686182529901307162382212792841250337753635",
+        smallFraction(323, "24703282292062327"),
+        smallFraction(
+            323, "247032822920623272088284396434110686182529901307162382212792841250337753635"),
     };
     for (const std::string& run : cases) {
         SCOPED_TRACE(run.substr(0, 40));
@@ -145,7 +148,8 @@ TEST(FormatSixDecimals, LargestDoubleIsNotCut) {
     EXPECT_EQ(text.size(), 309u + 7u);
     EXPECT_EQ(text.substr(0, 20), "17976931348623157081");
     EXPECT_EQ(text.substr(text.size() - 13), "858368.000000");
-    EXPECT_EQ(formatSixDecimals(-std::numeric_limits<double>::max()), "-" + text);
+    EXPECT_EQ(formatSixDecimals(-std::numeric_limits<double>::max()),
+              std::string("-").append(text));
 }
 
 // --- four decimals ----------------------------------------------------------
