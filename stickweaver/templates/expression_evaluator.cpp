@@ -65,7 +65,7 @@ namespace {
 // The two stacks of one evaluation. Every pop is preceded by a size check, so
 // a malformed text ends in an exception instead of a read of a missing element.
 class Evaluation {
-  public:
+public:
     void pushValue(double value) { values_.push_back(value); }
     void pushOperator(char op) { operators_.push_back(op); }
 
@@ -98,7 +98,7 @@ class Evaluation {
         return values_.back();
     }
 
-  private:
+private:
     void reduce() {
         if (values_.size() < 2 || operators_.empty()) {
             throw std::runtime_error("Operator without two operands");

@@ -152,14 +152,14 @@ TEST(EvaluateCommandLine, DeeplyNestedWordIsEvaluatedWithoutRecursion) {
 
 // Substitution and evaluation together, as the dispatch calls them.
 class Pipeline : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         saved_ = sw::ControllerValues;
         sw::ControllerValues = sw::ControllerReadings{};
     }
     void TearDown() override { sw::ControllerValues = saved_; }
 
-  private:
+private:
     sw::ControllerReadings saved_;
 };
 

@@ -18,7 +18,7 @@
 namespace {
 
 class CommaDecimalPoint : public std::numpunct<char> {
-  protected:
+protected:
     char do_decimal_point() const override { return ','; }
     char do_thousands_sep() const override { return '.'; }
     std::string do_grouping() const override { return "\3"; }

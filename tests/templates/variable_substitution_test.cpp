@@ -16,7 +16,7 @@ using sw::VariableTable;
 // Sets the controller values of the worked examples and puts back the
 // previous ones afterwards, since ControllerValues is process-wide.
 class Substitution : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         saved_ = ControllerValues;
         ControllerValues = sw::ControllerReadings{};
@@ -28,7 +28,7 @@ class Substitution : public ::testing::Test {
     }
     void TearDown() override { ControllerValues = saved_; }
 
-  private:
+private:
     sw::ControllerReadings saved_;
 };
 
