@@ -69,6 +69,6 @@ void stickweaver::writeInputLog() {
     cvarManager->log("_________________________________");
     for (const InputLogLine& line : kInputLogLines) {
         const double value = sw::ControllerValues.*line.value;
-        cvarManager->log(line.label + sw::formatFixed(value));
+        cvarManager->log(line.label + sw::formatSixDecimals(value));
     }
 }
