@@ -185,7 +185,8 @@ protected:
         stickweaver& p = plugin();
         p.cvarManager = host->cvarManagerFor(owner);
         p.gameWrapper = host->gameWrapperFor(owner);
-        p.onLoad();
+        // Through the base, as a host calls it: the module's own code is not linked here.
+        module.getPlugin()()->get()->onLoad();
     }
     void TearDown() override {
         host->dropPlugin(owner);
@@ -262,7 +263,7 @@ TEST_F(ModuleOnLoad, SecondOnLoadGivesFreshValuesAndKeepsTemplates) {
     stickweaver& p = plugin();
     ASSERT_TRUE(host->execute("aCommand1 \"boost lt\""));
     const auto firstTemplate = p.commands[0];
-    p.onLoad();
+    module.getPlugin()()->get()->onLoad();
     EXPECT_NE(p.commands[0], firstTemplate);
     EXPECT_EQ(*p.commands[0], "boost lt");
 }
