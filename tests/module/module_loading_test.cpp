@@ -1,5 +1,4 @@
 // Loads the built module as a host does and checks what the host finds in it.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,37 +9,11 @@
 #include <vector>
 
 #include "host/host_model.h"
+#include "loaded_module.h"
 #include "host_sdk/plugin_info.h"
 #include "stickweaver/stickweaver.h"
 
 namespace {
-
-class LoadedModule {
-public:
-    LoadedModule() : handle_(dlopen(STICKWEAVER_MODULE_PATH, RTLD_NOW | RTLD_LOCAL)) {}
-    ~LoadedModule() {
-        if (handle_ != nullptr) {
-            dlclose(handle_);
-        }
-    }
-    LoadedModule(const LoadedModule&) = delete;
-    LoadedModule& operator=(const LoadedModule&) = delete;
-
-    bool loaded() const { return handle_ != nullptr; }
-    void* symbol(const char* name) const { return dlsym(handle_, name); }
-    const PluginInfoRecord& record() const {
-        return *static_cast<const PluginInfoRecord*>(symbol("exports"));
-    }
-    auto getPlugin() const {
-        return reinterpret_cast<PluginInfoRecord::CreateEntry>(symbol("getPlugin"));
-    }
-    auto deleteMe() const {
-        return reinterpret_cast<PluginInfoRecord::ReleaseEntry>(symbol("deleteMe"));
-    }
-
-private:
-    void* handle_;
-};
 
 // The base address of the loaded object that holds address, or null.
 const void* imageOf(const void* address) {
@@ -67,7 +40,7 @@ protected:
 
     stickweaver& plugin() { return *static_cast<stickweaver*>(module.getPlugin()()->get()); }
 
-    LoadedModule module;
+    LoadedModule module{STICKWEAVER_MODULE_PATH};
 };
 
 TEST_F(ModuleLoading, RecordFieldsAreWhatTheHostExpects) {
