@@ -21,9 +21,12 @@ bool readSlot(DWORD slot, XINPUT_STATE& state) {
 // only wakes on clear movement; buttons never count.
 bool isIdle(const XINPUT_GAMEPAD& pad) {
     // Widen before abs: -32768 has no 16-bit magnitude.
-    const auto far = [](SHORT axis) { return std::abs(static_cast<int>(axis)) > kStickIdleMax; };
+    const auto farFromCentre = [](SHORT axis) {
+        return std::abs(static_cast<int>(axis)) > kStickIdleMax;
+    };
     return pad.bLeftTrigger <= kTriggerIdleMax && pad.bRightTrigger <= kTriggerIdleMax &&
-           !far(pad.sThumbLX) && !far(pad.sThumbLY) && !far(pad.sThumbRX) && !far(pad.sThumbRY);
+           !farFromCentre(pad.sThumbLX) && !farFromCentre(pad.sThumbLY) &&
+           !farFromCentre(pad.sThumbRX) && !farFromCentre(pad.sThumbRY);
 }
 
 sw::RawGamepad rawFrom(const XINPUT_GAMEPAD& pad) {

@@ -9,25 +9,16 @@
 #include <vector>
 
 #include "host/host_model.h"
-#include "loaded_module.h"
 #include "host_sdk/plugin_info.h"
+#include "loaded_module.h"
 #include "stickweaver/stickweaver.h"
 
 namespace {
 
-// The base address of the loaded object that holds address, or null.
-const void* imageOf(const void* address) {
-    Dl_info info{};
-    if (dladdr(address, &info) == 0) {
-        return nullptr;
-    }
-    return info.dli_fbase;
-}
-
 class ModuleLoading : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(module.loaded()) << dlerror();
+        ASSERT_TRUE(module.loaded()) << LoadedModule::lastError();
         ASSERT_NE(module.symbol("exports"), nullptr);
         ASSERT_NE(module.symbol("getPlugin"), nullptr);
         ASSERT_NE(module.symbol("deleteMe"), nullptr);
@@ -60,9 +51,9 @@ TEST_F(ModuleLoading, RecordFieldsAreWhatTheHostExpects) {
 
 TEST_F(ModuleLoading, EveryRecordPointerPointsIntoTheModule) {
     const PluginInfoRecord& record = module.record();
-    const void* image = imageOf(&record);
+    const void* image = imageContaining(&record);
     ASSERT_NE(image, nullptr);
-    EXPECT_NE(image, imageOf(reinterpret_cast<const void*>(&imageOf)));
+    EXPECT_NE(image, imageContaining(reinterpret_cast<const void*>(&imageContaining)));
     const std::vector<const void*> pointers = {
         record.sourcePath,
         record.pluginClass,
@@ -72,7 +63,7 @@ TEST_F(ModuleLoading, EveryRecordPointerPointsIntoTheModule) {
         reinterpret_cast<const void*>(record.releaseEntry),
     };
     for (const void* pointer : pointers) {
-        EXPECT_EQ(imageOf(pointer), image);
+        EXPECT_EQ(imageContaining(pointer), image);
     }
 }
 
@@ -82,7 +73,7 @@ TEST_F(ModuleLoading, GetPluginReturnsOneObjectUntilReleased) {
     ASSERT_EQ(first, second);
     ASSERT_TRUE(*first);
     EXPECT_EQ(first->use_count(), 1);
-    EXPECT_EQ(imageOf(first), imageOf(&module.record()));
+    EXPECT_EQ(imageContaining(first), imageContaining(&module.record()));
 }
 
 TEST_F(ModuleLoading, DeleteMeEmptiesThePointerAndIsIdempotent) {
@@ -144,8 +135,8 @@ std::vector<ExpectedVariable> expectedVariables() {
                         true, 0.0f, true, 1.0f});
     expected.push_back(
         {"stickweaver_ForceExecute", "0", "Always use executeCommand", false, 0.0f, false, 0.0f});
-    expected.push_back({"stickweaver_LogMode", "0", "0=None, 1=On Change, 2=Always", true, 0.0f,
-                        true, 2.0f});
+    expected.push_back(
+        {"stickweaver_LogMode", "0", "0=None, 1=On Change, 2=Always", true, 0.0f, true, 2.0f});
     expected.push_back({"stickweaver_workWhileSpectating", "0", "work while spectating", false,
                         0.0f, false, 0.0f});
     return expected;
@@ -241,6 +232,9 @@ TEST_F(ModuleOnLoad, SecondOnLoadGivesFreshValuesAndKeepsTemplates) {
     EXPECT_EQ(*p.commands[0], "boost lt");
 }
 
+// The Windows build checks its export table from the DLL's headers instead
+// (tests/windows), with the cross objdump.
+#if !defined(_WIN32)
 // Symbols the module's dynamic table defines, demangled.
 std::vector<std::string> definedDynamicSymbols(const std::string& path) {
     std::vector<std::string> names;
@@ -281,5 +275,6 @@ TEST(ModuleExports, OnlyTheEntryPointsAndTheBaseClassLeaveTheModule) {
     }
     EXPECT_EQ(found, entryPoints);
 }
+#endif
 
 }  // namespace

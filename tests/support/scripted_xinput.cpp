@@ -16,15 +16,21 @@ void reset() {
     slotCalls.clear();
 }
 
-void plug(DWORD slot, const XINPUT_GAMEPAD& pad) { slots.at(slot) = pad; }
+void plug(DWORD slot, const XINPUT_GAMEPAD& pad) {
+    slots.at(slot) = pad;
+}
 
-void unplug(DWORD slot) { slots.at(slot).reset(); }
+void unplug(DWORD slot) {
+    slots.at(slot).reset();
+}
 
-const std::vector<DWORD>& calls() { return slotCalls; }
+const std::vector<DWORD>& calls() {
+    return slotCalls;
+}
 
 }  // namespace scripted_xinput
 
-extern "C" DWORD XInputGetState(DWORD userIndex, XINPUT_STATE* state) {
+extern "C" DWORD WINAPI XInputGetState(DWORD userIndex, XINPUT_STATE* state) {
     slotCalls.push_back(userIndex);
     if (state == nullptr || userIndex >= XUSER_MAX_COUNT) {
         return ERROR_BAD_ARGUMENTS;
