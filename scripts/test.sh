@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the debug build, then the
-# sanitizer build. Installs what is missing first.
+# sanitizer build, then the native form (a Windows DLL cross-built with
+# mingw-w64, its tests run under Wine). Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+# The cross compilers, the Windows headers and import libraries (XInput among
+# them), the cross binutils whose objdump reads the DLL's headers, and Wine to
+# run the Windows programs. GoogleTest is built for Windows from the sources
+# that the base set installs.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine64
+)
+scripts/install-deps.sh "${windows_packages[@]}"
 
 jobs=$(nproc)
-for preset in debug sanitize; do
+for preset in debug sanitize windows; do
   cmake --preset "$preset" </dev/null
   cmake --build --preset "$preset" -j "$jobs" </dev/null
   ctest --preset "$preset" -j "$jobs" </dev/null
