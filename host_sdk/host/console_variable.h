@@ -22,6 +22,8 @@ struct VariableLimits {
 };
 
 // What a variable is typed as; set by its first int or bool binding (or by the host).
+// Text takes any value; Bool publishes "1"/"0"; Int drops a fraction toward zero
+// ("2.7" gives "2", "-2.7" gives "-2"); Float publishes the shortest text of the float.
 enum class VariableKind { Text, Bool, Int, Float };
 
 // The outcome of a set: on failure the value stays as it was and error says why.
@@ -45,14 +47,24 @@ public:
     bool searchable() const;
     bool saveToConfig() const;
     VariableKind kind() const;
+    // Fixes the kind (a later binding no longer changes it) and converts the
+    // current value to it when it converts; otherwise the text stays as it is.
     void setKind(VariableKind kind);
 
     // Sets from console text. Numbers are clamped to the limits; text that does
-    // not convert for an int or bool variable is refused.
+    // not convert for a bool, int or float variable is refused, and the error
+    // is one console line: Cannot set <name> to "<text>": <reason>. A text
+    // variable takes any text; only a number is clamped, and only when it lies
+    // outside the limits is it rewritten (as the limit).
     SetResult setText(std::string_view text);
     void setInt(int value);
-    void setFloat(float value);
+    // Refuses infinities and NaN, keeping the value.
+    SetResult setFloat(float value);
 
+    // Binding writes the current value into the target at once. The first int or
+    // bool binding of a variable whose kind was never fixed makes it Int or Bool.
+    // A bound int or bool whose variable holds no number reads 0 or false.
+    // A null target is ignored.
     void bindText(std::shared_ptr<std::string> target, OwnerId owner);
     void bindBool(std::shared_ptr<bool> target, OwnerId owner);
     void bindInt(std::shared_ptr<int> target, OwnerId owner);
@@ -64,7 +76,11 @@ public:
 
 private:
     struct Binding;
-    void publish();
+    void bind(std::shared_ptr<Binding> binding, VariableKind kindOnFirstBinding);
+    SetResult refuse(std::string_view text, std::string_view reason) const;
+    void storeNumber(double number);
+    void store(std::string value);
+    void publish() const;
 
     std::string name_;
     std::string value_;
@@ -74,6 +90,7 @@ private:
     bool searchable_;
     bool saveToConfig_;
     VariableKind kind_ = VariableKind::Text;
+    bool kindFixed_ = false;
     std::vector<std::shared_ptr<Binding>> bindings_;
 };
 

@@ -44,7 +44,7 @@ using LogSink = std::function<void(const std::string& line)>;
 
 // The whole host behind the SDK surface: console variables, console commands,
 // the console log, the game state, event hooks and per-frame callbacks. It runs
-// on one thread; plug-ins are called only from runFrame and fireEvent.
+// on one thread; plug-ins are called only from runFrame, fireEvent and execute.
 class PLUGINSDK_API HostModel : public std::enable_shared_from_this<HostModel> {
 public:
     static std::shared_ptr<HostModel> create();
@@ -57,8 +57,13 @@ public:
     // A new owner id for a plug-in about to be loaded; name is used in reports.
     OwnerId addPlugin(std::string name);
     // Drops every hook, frame callback, command and binding recorded against the
-    // owner. After this, none of its callbacks is ever called again.
+    // owner, releasing the module's callables and shared values at once (a
+    // callback that is running right now is released when the frame or event
+    // that called it ends). After this, none of its callbacks is ever called
+    // again, and what the owner registers later is ignored. The variables it
+    // registered stay, with their values. The host itself cannot be dropped.
     void dropPlugin(OwnerId owner);
+    bool pluginDropped(OwnerId owner) const;
     // The handles the host hands a plug-in; everything registered through them
     // is recorded against owner.
     std::shared_ptr<CVarManagerWrapper> cvarManagerFor(OwnerId owner);
@@ -66,16 +71,23 @@ public:
 
     // --- console variables --------------------------------------------------
     std::shared_ptr<ConsoleVariable> registerVariable(std::string name, std::string defaultValue,
-                                                      std::string description, VariableLimits limits,
-                                                      bool searchable, bool saveToConfig);
+                                                      std::string description,
+                                                      VariableLimits limits, bool searchable,
+                                                      bool saveToConfig);
     std::shared_ptr<ConsoleVariable> findVariable(std::string_view name) const;
     // All variables, ordered by name.
     std::vector<std::shared_ptr<ConsoleVariable>> variables() const;
 
     // --- console ------------------------------------------------------------
     // Runs a console line: commands separated by ';' outside double quotes. A
-    // first word naming a variable sets it (value follows) or prints it. Errors
-    // are written to the log. Returns false when any command of the line failed.
+    // first word naming a variable sets it to the words that follow, joined by
+    // single blanks, or with none prints it as: name = "value". Otherwise a
+    // registered command runs. Errors are written to the log, one line each:
+    //   Unknown command or variable: <word>
+    //   Cannot set <name> to "<text>": <reason>
+    //   Unterminated quote, nothing run: <line>
+    // With logLine the line itself is logged first. Returns false when any
+    // command of the line failed.
     bool execute(std::string_view line, bool logLine = false);
     void registerCommand(std::string name, std::string description, CommandHandler handler,
                          OwnerId owner = kHostOwner);
@@ -105,18 +117,16 @@ public:
     void clearQueries();
 
     // --- events and frames ------------------------------------------------------
-    void hookEvent(std::string eventName, std::function<void(std::string)> callback,
-                   OwnerId owner);
+    void hookEvent(std::string eventName, std::function<void(std::string)> callback, OwnerId owner);
     void registerDrawable(std::function<void(CanvasWrapper)> callback, OwnerId owner);
     // Calls every hook of the event in registration order.
     void fireEvent(const std::string& eventName);
-    // Calls every frame callback once, in registration order.
+    // Calls every frame callback once, in registration order, with a canvas that
+    // carries the new frame number (the first frame is 1).
     void runFrame();
+    // The number of frames run so far.
     std::uint64_t frameNumber() const;
 
-    // An exception escaping a plug-in callback is caught for that call and
-    // reported through this (plug-in name, what it said); the default writes one
-    // log line.
     // What a plug-in delivered to the console, for the host program's trace.
     struct Delivery {
         enum class Kind { DirectSet, Executed } kind;
@@ -130,7 +140,14 @@ public:
     // Observes sets made through a plug-in's CVarWrapper and lines a plug-in
     // executes through its CVarManagerWrapper.
     void setDeliveryObserver(DeliveryObserver observer);
+    // Passes a delivery to the observer; the SDK handles call this.
+    void noteDelivery(const Delivery& delivery);
 
+    // An exception escaping a callback (frame, hook or command) is caught for
+    // that call and reported through this with the owner's name ("host" for the
+    // host) and what happened: <where>: <message>, where <where> is
+    // 'frame callback', 'hook "<event>"' or 'command "<name>"'. The default
+    // writes one log line: Plug-in <name> failed in <where>: <message>
     using FaultReporter = std::function<void(const std::string& plugin, const std::string& what)>;
     void setFaultReporter(FaultReporter reporter);
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// One console line split into commands, each a list of words with the quotes
+// removed. Commands are separated by ';' and words by blanks, both only
+// outside double quotes; "" is an empty word. There is no escape: a value
+// cannot hold a double quote. Empty commands are left out.
+struct ConsoleLine {
+    bool unterminatedQuote = false;
+    std::vector<std::vector<std::string>> commands;
+};
+
+ConsoleLine splitConsoleLine(std::string_view line);
+
+}  // namespace host

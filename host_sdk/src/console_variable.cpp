@@ -1,0 +1,250 @@
+#include "host/console_variable.h"
+
+#include <cmath>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "src/value_text.h"
+
+namespace host {
+
+using value_text::NumberStatus;
+using value_text::ParsedNumber;
+
+struct ConsoleVariable::Binding {
+    OwnerId owner;
+    std::variant<std::shared_ptr<std::string>, std::shared_ptr<bool>, std::shared_ptr<int>> target;
+
+    void write(const std::string& value) const {
+        std::visit(
+            [&value](const auto& pointer) {
+                using Target = typename std::decay_t<decltype(pointer)>::element_type;
+                if constexpr (std::is_same_v<Target, std::string>) {
+                    *pointer = value;
+                } else if constexpr (std::is_same_v<Target, bool>) {
+                    *pointer = value_text::textAsBool(value);
+                } else {
+                    *pointer = value_text::textAsInt(value);
+                }
+            },
+            target);
+    }
+};
+
+namespace {
+
+double clampToLimits(double number, const VariableLimits& limits) {
+    // Plain comparisons rather than std::clamp: limits given the wrong way
+    // round must not be undefined behaviour; the upper limit then wins.
+    if (limits.hasMin && number < static_cast<double>(limits.min)) {
+        number = static_cast<double>(limits.min);
+    }
+    if (limits.hasMax && number > static_cast<double>(limits.max)) {
+        number = static_cast<double>(limits.max);
+    }
+    return number;
+}
+
+// An int variable keeps to the whole numbers inside its limits.
+int clampToIntLimits(double number, const VariableLimits& limits) {
+    number = std::trunc(number);
+    if (limits.hasMin && number < std::ceil(static_cast<double>(limits.min))) {
+        number = std::ceil(static_cast<double>(limits.min));
+    }
+    if (limits.hasMax && number > std::floor(static_cast<double>(limits.max))) {
+        number = std::floor(static_cast<double>(limits.max));
+    }
+    return value_text::truncateToInt(number);
+}
+
+ParsedNumber parseForKind(std::string_view text, VariableKind kind) {
+    switch (kind) {
+        case VariableKind::Bool:
+            return value_text::parseBoolNumber(text);
+        case VariableKind::Float:
+            return value_text::parseFloat(text);
+        case VariableKind::Int:
+        case VariableKind::Text:
+            break;
+    }
+    return value_text::parseNumber(text);
+}
+
+std::string_view reasonFor(NumberStatus status, VariableKind kind) {
+    switch (status) {
+        case NumberStatus::OutOfRange:
+            return "number out of range";
+        case NumberStatus::NotFinite:
+            return "not a finite number";
+        case NumberStatus::NotANumber:
+        case NumberStatus::Ok:
+            break;
+    }
+    return kind == VariableKind::Bool ? "not a number, true or false" : "not a number";
+}
+
+bool hasLimits(const VariableLimits& limits) {
+    return limits.hasMin || limits.hasMax;
+}
+
+}  // namespace
+
+ConsoleVariable::ConsoleVariable(std::string name, std::string defaultValue,
+                                 std::string description, VariableLimits limits, bool searchable,
+                                 bool saveToConfig)
+    : name_(std::move(name)),
+      value_(defaultValue),
+      defaultValue_(std::move(defaultValue)),
+      description_(std::move(description)),
+      limits_(limits),
+      searchable_(searchable),
+      saveToConfig_(saveToConfig) {}
+
+const std::string& ConsoleVariable::name() const {
+    return name_;
+}
+const std::string& ConsoleVariable::value() const {
+    return value_;
+}
+const std::string& ConsoleVariable::defaultValue() const {
+    return defaultValue_;
+}
+const std::string& ConsoleVariable::description() const {
+    return description_;
+}
+const VariableLimits& ConsoleVariable::limits() const {
+    return limits_;
+}
+bool ConsoleVariable::searchable() const {
+    return searchable_;
+}
+bool ConsoleVariable::saveToConfig() const {
+    return saveToConfig_;
+}
+VariableKind ConsoleVariable::kind() const {
+    return kind_;
+}
+
+void ConsoleVariable::setKind(VariableKind kind) {
+    kind_ = kind;
+    kindFixed_ = true;
+    if (kind_ == VariableKind::Text) {
+        return;
+    }
+    const ParsedNumber number = parseForKind(value_, kind_);
+    if (number.status == NumberStatus::Ok) {
+        storeNumber(number.value);
+    }
+}
+
+SetResult ConsoleVariable::setText(std::string_view text) {
+    const ParsedNumber number = parseForKind(text, kind_);
+    if (kind_ == VariableKind::Text) {
+        if (number.status == NumberStatus::Ok && hasLimits(limits_)) {
+            const double clamped = clampToLimits(number.value, limits_);
+            if (clamped != number.value) {
+                store(value_text::formatFloat(static_cast<float>(clamped)));
+                return {};
+            }
+        }
+        store(std::string(text));
+        return {};
+    }
+    if (number.status != NumberStatus::Ok) {
+        return refuse(text, reasonFor(number.status, kind_));
+    }
+    storeNumber(number.value);
+    return {};
+}
+
+void ConsoleVariable::setInt(int value) {
+    if (kind_ == VariableKind::Text) {
+        store(value_text::formatInt(clampToIntLimits(value, limits_)));
+        return;
+    }
+    storeNumber(value);
+}
+
+SetResult ConsoleVariable::setFloat(float value) {
+    if (!std::isfinite(value)) {
+        return refuse(value_text::formatFloat(value), reasonFor(NumberStatus::NotFinite, kind_));
+    }
+    if (kind_ == VariableKind::Text) {
+        const double clamped = clampToLimits(static_cast<double>(value), limits_);
+        store(value_text::formatFloat(static_cast<float>(clamped)));
+        return {};
+    }
+    storeNumber(static_cast<double>(value));
+    return {};
+}
+
+void ConsoleVariable::bindText(std::shared_ptr<std::string> target, OwnerId owner) {
+    if (target) {
+        bind(std::make_shared<Binding>(Binding{owner, std::move(target)}), VariableKind::Text);
+    }
+}
+
+void ConsoleVariable::bindBool(std::shared_ptr<bool> target, OwnerId owner) {
+    if (target) {
+        bind(std::make_shared<Binding>(Binding{owner, std::move(target)}), VariableKind::Bool);
+    }
+}
+
+void ConsoleVariable::bindInt(std::shared_ptr<int> target, OwnerId owner) {
+    if (target) {
+        bind(std::make_shared<Binding>(Binding{owner, std::move(target)}), VariableKind::Int);
+    }
+}
+
+void ConsoleVariable::dropBindings(OwnerId owner) {
+    std::erase_if(bindings_, [owner](const auto& binding) { return binding->owner == owner; });
+}
+
+std::size_t ConsoleVariable::bindingCount() const {
+    return bindings_.size();
+}
+
+void ConsoleVariable::bind(std::shared_ptr<Binding> binding, VariableKind kindOnFirstBinding) {
+    if (!kindFixed_ && kindOnFirstBinding != VariableKind::Text) {
+        setKind(kindOnFirstBinding);
+    }
+    binding->write(value_);
+    bindings_.push_back(std::move(binding));
+}
+
+SetResult ConsoleVariable::refuse(std::string_view text, std::string_view reason) const {
+    std::string error = "Cannot set " + name_ + " to \"";
+    error.append(text);
+    error += "\": ";
+    error.append(reason);
+    return {false, std::move(error)};
+}
+
+void ConsoleVariable::storeNumber(double number) {
+    switch (kind_) {
+        case VariableKind::Bool:
+            store(clampToLimits(number, limits_) != 0.0 ? "1" : "0");
+            return;
+        case VariableKind::Float:
+            store(value_text::formatFloat(static_cast<float>(clampToLimits(number, limits_))));
+            return;
+        case VariableKind::Int:
+        case VariableKind::Text:
+            store(value_text::formatInt(clampToIntLimits(number, limits_)));
+            return;
+    }
+}
+
+void ConsoleVariable::store(std::string value) {
+    value_ = std::move(value);
+    publish();
+}
+
+void ConsoleVariable::publish() const {
+    for (const auto& binding : bindings_) {
+        binding->write(value_);
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,71 @@
+#include "host_sdk/cvar_wrapper.h"
+
+#include <utility>
+
+#include "host/console_variable.h"
+#include "host/host_model.h"
+
+CVarWrapper::CVarWrapper(std::shared_ptr<host::ConsoleVariable> variable)
+    : variable_(std::move(variable)) {}
+
+CVarWrapper::CVarWrapper(std::shared_ptr<host::ConsoleVariable> variable,
+                         std::shared_ptr<host::HostModel> host, std::uint64_t owner)
+    : variable_(std::move(variable)), host_(std::move(host)), owner_(owner) {}
+
+CVarWrapper::operator bool() const {
+    return variable_ != nullptr;
+}
+
+// A plug-in the host has let go may still hold a handle; what it binds then
+// would outlive its module, so the host refuses it.
+void CVarWrapper::bindTo(std::shared_ptr<std::string> value) {
+    if (variable_ && !(host_ && host_->pluginDropped(owner_))) {
+        variable_->bindText(std::move(value), owner_);
+    }
+}
+
+void CVarWrapper::bindTo(std::shared_ptr<bool> value) {
+    if (variable_ && !(host_ && host_->pluginDropped(owner_))) {
+        variable_->bindBool(std::move(value), owner_);
+    }
+}
+
+void CVarWrapper::bindTo(std::shared_ptr<int> value) {
+    if (variable_ && !(host_ && host_->pluginDropped(owner_))) {
+        variable_->bindInt(std::move(value), owner_);
+    }
+}
+
+std::string CVarWrapper::getStringValue() const {
+    return variable_ ? variable_->value() : "";
+}
+
+void CVarWrapper::setValue(int value) {
+    if (variable_) {
+        variable_->setInt(value);
+        noteSet();
+    }
+}
+
+void CVarWrapper::setValue(float value) {
+    if (!variable_) {
+        return;
+    }
+    const host::SetResult result = variable_->setFloat(value);
+    if (!result.ok && host_) {
+        host_->log(result.error);
+    }
+    noteSet();
+}
+
+void CVarWrapper::noteSet() {
+    if (host_) {
+        host::HostModel::Delivery delivery{host::HostModel::Delivery::Kind::DirectSet,
+                                           owner_,
+                                           variable_->name(),
+                                           variable_->value(),
+                                           "",
+                                           false};
+        host_->noteDelivery(delivery);
+    }
+}

@@ -1,0 +1,56 @@
+#include <utility>
+
+#include "host/host_model.h"
+#include "src/host_state.h"
+
+namespace host {
+
+void HostModel::hookEvent(std::string eventName, std::function<void(std::string)> callback,
+                          OwnerId owner) {
+    if (!state_->accepts(owner) || !callback) {
+        return;
+    }
+    state_->hooks.push_back(std::make_shared<HookEntry>(
+        HookEntry{owner, EventHook{std::move(eventName), std::move(callback)}}));
+}
+
+void HostModel::registerDrawable(std::function<void(CanvasWrapper)> callback, OwnerId owner) {
+    if (!state_->accepts(owner) || !callback) {
+        return;
+    }
+    state_->drawables.push_back(
+        std::make_shared<DrawableEntry>(DrawableEntry{owner, std::move(callback)}));
+}
+
+void HostModel::fireEvent(const std::string& eventName) {
+    std::vector<std::shared_ptr<HookEntry>> hooked;
+    for (const auto& entry : state_->hooks) {
+        if (entry->callable.eventName == eventName) {
+            hooked.push_back(entry);
+        }
+    }
+    const std::string where = "hook \"" + eventName + "\"";
+    for (const auto& entry : hooked) {
+        if (entry->alive) {
+            state_->guarded(entry->owner, where, [&] { entry->callable.callback(eventName); });
+        }
+    }
+}
+
+void HostModel::runFrame() {
+    ++state_->frameNumber;
+    const CanvasWrapper canvas(state_->frameNumber);
+    // Callbacks registered during this frame run from the next one on.
+    const std::vector<std::shared_ptr<DrawableEntry>> snapshot = state_->drawables;
+    for (const auto& entry : snapshot) {
+        if (entry->alive) {
+            state_->guarded(entry->owner, "frame callback", [&] { entry->callable(canvas); });
+        }
+    }
+}
+
+std::uint64_t HostModel::frameNumber() const {
+    return state_->frameNumber;
+}
+
+}  // namespace host

@@ -1,0 +1,179 @@
+#include "host/host_model.h"
+
+#include <utility>
+
+#include "src/host_state.h"
+
+namespace host {
+
+std::string HostModel::State::ownerName(OwnerId owner) const {
+    const auto found = pluginNames.find(owner);
+    return found != pluginNames.end() ? found->second : "host";
+}
+
+void HostModel::State::reportFault(OwnerId owner, const std::string& what) {
+    if (const FaultReporter reporter = faultReporter) {
+        reporter(ownerName(owner), what);
+        return;
+    }
+    log("Plug-in " + ownerName(owner) + " failed in " + what);
+}
+
+void HostModel::State::log(std::string line) {
+    logLines.push_back(line);
+    // A copy, so a sink that logs or replaces itself stays sound.
+    if (const LogSink sink = logSink) {
+        sink(line);
+    }
+}
+
+std::shared_ptr<HostModel> HostModel::create() {
+    // The constructor is private so that every model is owned by a shared
+    // pointer: the handles it gives out keep it alive.
+    return std::shared_ptr<HostModel>(new HostModel());
+}
+
+HostModel::HostModel() : state_(std::make_unique<State>()) {}
+
+HostModel::~HostModel() = default;
+
+// --- plug-ins ----------------------------------------------------------------
+
+OwnerId HostModel::addPlugin(std::string name) {
+    const OwnerId owner = state_->nextOwner++;
+    state_->pluginNames.emplace(owner, std::move(name));
+    return owner;
+}
+
+void HostModel::dropPlugin(OwnerId owner) {
+    if (owner == kHostOwner || !state_->droppedPlugins.insert(owner).second) {
+        return;
+    }
+    const auto dropEntries = [owner](auto& entries) {
+        std::erase_if(entries, [owner](const auto& entry) {
+            if (entry->owner != owner) {
+                return false;
+            }
+            entry->alive = false;
+            return true;
+        });
+    };
+    dropEntries(state_->hooks);
+    dropEntries(state_->drawables);
+    std::erase_if(state_->commands, [owner](const auto& named) {
+        if (named.second->owner != owner) {
+            return false;
+        }
+        named.second->alive = false;
+        return true;
+    });
+    for (const auto& named : state_->variables) {
+        named.second->dropBindings(owner);
+    }
+}
+
+bool HostModel::pluginDropped(OwnerId owner) const {
+    return !state_->accepts(owner);
+}
+
+std::shared_ptr<CVarManagerWrapper> HostModel::cvarManagerFor(OwnerId owner) {
+    return std::make_shared<CVarManagerWrapper>(shared_from_this(), owner);
+}
+
+std::shared_ptr<GameWrapper> HostModel::gameWrapperFor(OwnerId owner) {
+    return std::make_shared<GameWrapper>(shared_from_this(), owner);
+}
+
+// --- console variables ---------------------------------------------------------
+
+std::shared_ptr<ConsoleVariable> HostModel::registerVariable(std::string name,
+                                                             std::string defaultValue,
+                                                             std::string description,
+                                                             VariableLimits limits, bool searchable,
+                                                             bool saveToConfig) {
+    // A second registration hands back the variable as it stands: a plug-in
+    // loaded again finds the values the player left.
+    if (auto existing = findVariable(name)) {
+        return existing;
+    }
+    auto variable = std::make_shared<ConsoleVariable>(
+        name, std::move(defaultValue), std::move(description), limits, searchable, saveToConfig);
+    state_->variables.emplace(std::move(name), variable);
+    return variable;
+}
+
+std::shared_ptr<ConsoleVariable> HostModel::findVariable(std::string_view name) const {
+    const auto found = state_->variables.find(name);
+    return found != state_->variables.end() ? found->second : nullptr;
+}
+
+std::vector<std::shared_ptr<ConsoleVariable>> HostModel::variables() const {
+    std::vector<std::shared_ptr<ConsoleVariable>> all;
+    all.reserve(state_->variables.size());
+    for (const auto& named : state_->variables) {
+        all.push_back(named.second);
+    }
+    return all;
+}
+
+// --- game state ------------------------------------------------------------------
+
+GameState& HostModel::gameState() {
+    return state_->game;
+}
+
+bool HostModel::isInFreeplay() {
+    state_->queries.push_back(GameQuery::IsInFreeplay);
+    return state_->game.mode == GameMode::Freeplay;
+}
+
+bool HostModel::isInCustomTraining() {
+    state_->queries.push_back(GameQuery::IsInCustomTraining);
+    return state_->game.mode == GameMode::CustomTraining;
+}
+
+bool HostModel::isInOnlineGame() {
+    state_->queries.push_back(GameQuery::IsInOnlineGame);
+    return state_->game.mode == GameMode::OnlineGame;
+}
+
+bool HostModel::isInReplay() {
+    state_->queries.push_back(GameQuery::IsInReplay);
+    return state_->game.mode == GameMode::Replay;
+}
+
+bool HostModel::cameraPresent() {
+    state_->queries.push_back(GameQuery::GetCamera);
+    return state_->game.cameraPresent;
+}
+
+bool HostModel::localCarPresent() {
+    state_->queries.push_back(GameQuery::GetLocalCar);
+    return state_->game.localCarPresent;
+}
+
+const std::vector<GameQuery>& HostModel::queries() const {
+    return state_->queries;
+}
+
+void HostModel::clearQueries() {
+    state_->queries.clear();
+}
+
+// --- observers -------------------------------------------------------------------
+
+void HostModel::setDeliveryObserver(DeliveryObserver observer) {
+    state_->deliveryObserver = std::move(observer);
+}
+
+void HostModel::noteDelivery(const Delivery& delivery) {
+    if (const DeliveryObserver observer = state_->deliveryObserver) {
+        observer(delivery);
+    }
+}
+
+void HostModel::setFaultReporter(FaultReporter reporter) {
+    state_->faultReporter = std::move(reporter);
+}
+
+}  // namespace host

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/host_model.h"
+
+namespace host {
+
+// A callable a plug-in registered. Calls go through a snapshot of shared
+// pointers, so dropping an entry while it runs (even from inside itself)
+// neither destroys the running callable nor lets a dropped entry be called:
+// the alive flag is checked before every call.
+template <typename Callable>
+struct Registration {
+    OwnerId owner;
+    Callable callable;
+    bool alive = true;
+};
+
+struct EventHook {
+    std::string eventName;
+    std::function<void(std::string)> callback;
+};
+
+struct ConsoleCommand {
+    std::string name;
+    std::string description;
+    CommandHandler handler;
+};
+
+using HookEntry = Registration<EventHook>;
+using DrawableEntry = Registration<std::function<void(CanvasWrapper)>>;
+using CommandEntry = Registration<ConsoleCommand>;
+
+struct HostModel::State {
+    std::map<OwnerId, std::string> pluginNames;
+    std::set<OwnerId> droppedPlugins;
+    OwnerId nextOwner = kHostOwner + 1;
+
+    std::map<std::string, std::shared_ptr<ConsoleVariable>, std::less<>> variables;
+    std::map<std::string, std::shared_ptr<CommandEntry>, std::less<>> commands;
+    std::vector<std::shared_ptr<HookEntry>> hooks;
+    std::vector<std::shared_ptr<DrawableEntry>> drawables;
+
+    std::vector<std::string> logLines;
+    LogSink logSink;
+
+    GameState game;
+    std::vector<GameQuery> queries;
+    std::uint64_t frameNumber = 0;
+
+    DeliveryObserver deliveryObserver;
+    FaultReporter faultReporter;
+
+    void log(std::string line);
+    // One command of a console line; words holds at least the first word.
+    bool runCommand(const std::vector<std::string>& words);
+    bool accepts(OwnerId owner) const { return droppedPlugins.count(owner) == 0; }
+    std::string ownerName(OwnerId owner) const;
+    void reportFault(OwnerId owner, const std::string& what);
+
+    // Runs one call into a plug-in; an exception is reported, never passed on.
+    // Returns false when the call threw.
+    template <typename Call>
+    bool guarded(OwnerId owner, const std::string& where, Call&& call) {
+        try {
+            std::forward<Call>(call)();
+            return true;
+        } catch (const std::exception& error) {
+            reportFault(owner, where + ": " + error.what());
+        } catch (...) {
+            reportFault(owner, where + ": unknown exception");
+        }
+        return false;
+    }
+};
+
+}  // namespace host
