@@ -1,6 +1,8 @@
 #include "game_commands.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "command_args.h"
@@ -86,11 +88,38 @@ void GameSimulation::registerCommands() {
                             }
                             fire(joinWords(args));
                         });
+    console_.addCommand(
+        "cvar", "Create a game variable for templates to drive: cvar NAME DEFAULT [DESCRIPTION]",
+        [this](const CommandArgs& args) {
+            if (args.size() < 2) {
+                throw CommandError("usage: cvar NAME DEFAULT [DESCRIPTION]");
+            }
+            createVariable(args[0], args[1], joinWords(args, 2));
+        });
     console_.addCommand("state", "Show the game state the plug-ins see",
                         [this](const CommandArgs& args) {
                             expectArgCount(args, 0, 0, "state");
                             printState();
                         });
+}
+
+void GameSimulation::createVariable(const std::string& name, const std::string& value,
+                                    const std::string& description) {
+    if (name.empty() || name.find_first_of(" \t;\"") != std::string::npos) {
+        throw CommandError("a variable name is one word without quotes or ';'");
+    }
+    if (console_.host().findVariable(name)) {
+        throw CommandError("a variable named " + name + " exists already");
+    }
+    // The game's own settings: the host does not save them for the player.
+    const auto variable = console_.host().registerVariable(name, value, description, {}, true,
+                                                           false);
+    double number = 0.0;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, number);
+    if (error == std::errc() && stop == end && std::isfinite(number)) {
+        variable->setKind(host::VariableKind::Float);
+    }
 }
 
 void GameSimulation::fire(const std::string& eventName) {

@@ -12,8 +12,8 @@ inline constexpr const char* kReplayPlaybackEnd =
     "Function GameEvent_Soccar_TA.ReplayPlayback.EndState";
 
 // The game the host pretends to run: where the player is (what the four
-// game-state queries answer), whether a camera and a local car exist, and the
-// replay-playback events.
+// game-state queries answer), whether a camera and a local car exist, the
+// replay-playback events, and game variables for templates to drive.
 class GameSimulation {
 public:
     GameSimulation(Console& console, FrameDriver& frames, ModuleCalls& calls);
@@ -22,6 +22,8 @@ public:
 
 private:
     void fire(const std::string& eventName);
+    void createVariable(const std::string& name, const std::string& value,
+                        const std::string& description);
     void printState();
 
     Console& console_;

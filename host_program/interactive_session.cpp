@@ -78,6 +78,9 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
     session.output().setWriter(
         [&terminal](std::string_view line, bool isError) { terminal.print(line, isError); });
 
+    if (settings.atStart) {
+        settings.atStart();
+    }
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(1.0 / settings.framesPerSecond));
     auto nextFrame = Clock::now() + period;

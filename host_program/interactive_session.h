@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "host_session.h"
 #include "terminal.h"
 
@@ -7,6 +9,8 @@ namespace swhost {
 
 struct InteractiveSettings {
     double framesPerSecond = 120.0;
+    // Runs once the console is on the terminal, before the first frame.
+    std::function<void()> atStart;
 };
 
 // The interactive front end: a steady frame loop at the given rate, with the

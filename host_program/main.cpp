@@ -19,24 +19,34 @@ namespace {
 
 using namespace swhost;
 
-// Loads the modules and runs the files named on the command line; false when
-// any of them failed (each failure has written its error line).
-bool startUp(HostSession& session, const HostOptions& options) {
+// Runs action, turning a failure into its error line; false when it failed.
+template <typename Action>
+bool attempt(HostSession& session, const Action& action) {
+    try {
+        action();
+        return true;
+    } catch (const std::exception& failure) {
+        session.output().error(failure.what());
+        return false;
+    }
+}
+
+// Reads the settings file and loads the modules named on the command line.
+bool loadAtStart(HostSession& session, const HostOptions& options) {
     bool ok = true;
-    const auto attempt = [&](const auto& action) {
-        try {
-            action();
-        } catch (const std::exception& failure) {
-            session.output().error(failure.what());
-            ok = false;
-        }
-    };
     session.readConfig();
     for (const auto& module : options.loads) {
-        attempt([&] { session.registry().load(module); });
+        ok = attempt(session, [&] { session.registry().load(module); }) && ok;
     }
+    return ok;
+}
+
+// Runs the --exec files; in the interactive console they run once all of its
+// commands (live, pause) exist.
+bool execAtStart(HostSession& session, const HostOptions& options) {
+    bool ok = true;
     for (const auto& file : options.execs) {
-        attempt([&] { session.exec(file); });
+        ok = attempt(session, [&] { session.exec(file); }) && ok;
     }
     return ok;
 }
@@ -69,10 +79,10 @@ int run(const HostOptions& options) {
         settings.configFile = defaultConfigFile();
     }
     HostSession session(settings);
-    const bool started = startUp(session, options);
+    const bool loaded = loadAtStart(session, options);
 
     if (scriptMode) {
-        if (!started) {
+        if (!loaded || !execAtStart(session, options)) {
             session.output().error("start-up failed; the script does not run");
             return 1;
         }
@@ -83,7 +93,10 @@ int run(const HostOptions& options) {
     const std::string history =
         settings.configFile ? (settings.configFile->parent_path() / "host.history").string() : "";
     const auto terminal = openLineEditorTerminal("stickweaver> ", history);
-    return runInteractive(session, *terminal, InteractiveSettings{options.framesPerSecond});
+    InteractiveSettings interactive;
+    interactive.framesPerSecond = options.framesPerSecond;
+    interactive.atStart = [&session, &options] { execAtStart(session, options); };
+    return runInteractive(session, *terminal, interactive);
 }
 
 }  // namespace
