@@ -98,7 +98,7 @@ void ControllerBay::list() {
 
 std::map<int, std::string> ControllerBay::connected() const {
     std::map<int, std::string> slots;
-    for (const auto& controller : connectedControllers()) {
+    for (const auto& controller : xinput_sdl::connectedControllers()) {
         slots[controller.slot] = controller.name;
     }
     return slots;

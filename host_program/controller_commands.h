@@ -5,6 +5,7 @@
 
 #include "console.h"
 #include "controller/virtual_pad.h"
+#include "controller/xinput_sdl.h"
 
 namespace swhost {
 
