@@ -118,6 +118,6 @@ TEST_P(GoldenTranscript, MatchesTheStoredTranscript) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, GoldenTranscript, testing::ValuesIn(scriptNames()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const testing::TestParamInfo<std::string>& param) { return param.param; });
 
 }  // namespace
