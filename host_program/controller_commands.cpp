@@ -92,7 +92,7 @@ void ControllerBay::list() {
     for (const auto& [slot, name] : slots) {
         const bool isVirtual = pads_.count(slot) != 0;
         console_.output().info("slot " + std::to_string(slot) + ": " + name +
-                               (isVirtual ? " (virtual pad)" : ""));
+                               (isVirtual ? ", plugged by the host" : ""));
     }
 }
 
