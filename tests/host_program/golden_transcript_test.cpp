@@ -107,6 +107,7 @@ TEST_P(GoldenTranscript, MatchesTheStoredTranscript) {
     const fs::path golden = fs::path(HOST_GOLDEN_DIR) / (name + ".out");
     const char* update = std::getenv("STICKWEAVER_UPDATE_GOLDENS");
     if (update != nullptr && std::string(update) == "1") {
+        fs::create_directories(golden.parent_path());
         writeFile(golden, actual);
         std::cout << "wrote " << golden << "\n";
         return;

@@ -72,6 +72,7 @@ std::string settledCapture(const Tmux& tmux, const std::string& expected) {
 
 void checkOrUpdate(const std::string& actual, const fs::path& golden) {
     if (updating()) {
+        fs::create_directories(golden.parent_path());
         writeFile(golden, actual);
         return;
     }
