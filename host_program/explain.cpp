@@ -98,7 +98,7 @@ std::vector<std::string> explanationLines(const std::string& templateText,
                                           const std::string& valuesSource,
                                           const Explanation& explanation) {
     std::vector<std::string> lines;
-    lines.push_back("template:    " + templateText);
+    lines.push_back("template:    " + (templateText.empty() ? "(empty)" : templateText));
     lines.push_back("values from: " + valuesSource);
     if (!templateText.empty()) {
         lines.push_back("substituted: " + explanation.substituted);

@@ -161,8 +161,11 @@ void HostSession::printVariables(const CommandArgs& args) {
             continue;
         }
         ++shown;
-        output_.info(variable->name() + " = \"" + variable->value() + "\"  " +
-                     variable->description());
+        std::string line = variable->name() + " = \"" + variable->value() + "\"";
+        if (!variable->description().empty()) {
+            line += "  " + variable->description();
+        }
+        output_.info(line);
     }
     output_.info(std::to_string(shown) + " variable" + (shown == 1 ? "" : "s"));
 }
