@@ -30,7 +30,7 @@ TEST(Explain, SaysHowEachTemplateWouldBeDelivered) {
         {"no blank", "lt", 0, false, true, false, "0.5000",
          "executed as a console command: the line holds no blank"},
         {"a value that is no number", "boost_power x+lt", 0, false, true, false,
-         "boost_power x+lt", ""},
+         "boost_power x+0.5000", "executed as a console command: the value after the blank"},
         {"a leading number is enough", "boost_power ltx", 0, false, true, true,
          "boost_power 0.5000x", "direct set of boost_power to 0.5:"},
         {"forced execution", "boost_power lt*2", 0, true, true, false, "boost_power 1.000000",
@@ -39,7 +39,8 @@ TEST(Explain, SaysHowEachTemplateWouldBeDelivered) {
          "executed as a console command with the log flag"},
         {"log mode 2", "boost_power lt*2", 2, false, true, true, "boost_power 1.000000",
          "direct set of boost_power to 1:"},
-        {"log mode out of range", "boost_power lt*2", 3, false, false, false, "",
+        {"log mode out of range", "boost_power lt*2", 3, false, false, false,
+         "boost_power 1.000000",
          "never delivered: stickweaver_LogMode is 3"},
         {"no variable in the template", "boost_power 1", 0, false, false, false, "",
          "never delivered: the template holds no controller variable"},
@@ -64,17 +65,6 @@ TEST(Explain, SaysHowEachTemplateWouldBeDelivered) {
         EXPECT_EQ(out.line, c.line);
         EXPECT_EQ(out.how.rfind(c.howStartsWith, 0), 0u) << out.how;
     }
-}
-
-TEST(Explain, ANumberlessValueIsNamedAsTheReason) {
-    sw::ControllerReadings values{};
-    values.lt = 0.5f;
-    DeliverySettings settings;
-    settings.variableExists = [](const std::string&) { return true; };
-    const Explanation out = explainTemplate("boost_power x+lt", values, settings);
-    EXPECT_EQ(out.how,
-              "executed as a console command: the value after the blank does not start with a "
-              "number (when the line changes)");
 }
 
 TEST(Explain, ShowsTheSubstitutedTextWithNegativeValuesAsTilde) {

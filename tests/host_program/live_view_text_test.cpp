@@ -37,8 +37,10 @@ TEST(LiveViewText, ShowsValuesInTwoColumnsAndOneLinePerTemplate) {
     EXPECT_EQ(lines[0], "live view: slot 0");
     EXPECT_EQ(lines[1],
               "lt       0.5000 [##########..........]    lsup     0.0000 [....................]");
+    EXPECT_EQ(lines[2],
+              "rt       0.0000 [....................]    lsdown   1.0000 [####################]");
     EXPECT_EQ(lines[4],
-              "lsud    -1.0000 [##########|..........]   lsdown   1.0000 [####################]");
+              "lsud    -1.0000 [##########|..........]   lsright  0.0000 [....................]");
     EXPECT_EQ(lines[8].substr(0, 42), std::string(42, ' '));
     EXPECT_EQ(lines[9], "aCommand1  boost_power lt*2  =>  boost_power 1.000000");
     EXPECT_EQ(lines[10], "aCommand5  say rt  =>  (nothing delivered yet)");
