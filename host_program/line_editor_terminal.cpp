@@ -52,6 +52,7 @@ public:
 
     void readAvailable() override {
         for (int i = 0; i < kMaxCharactersPerRead && !closed_; ++i) {
+            justAccepted_ = false;
             rl_callback_read_char();
             pollfd input{STDIN_FILENO, POLLIN, 0};
             if (poll(&input, 1, 0) <= 0) {
@@ -71,7 +72,15 @@ public:
         std::fwrite(line.data(), 1, line.size(), stream);
         std::fputs("\n", stream);
         std::fflush(stream);
-        redrawPrompt();
+        if (justAccepted_) {
+            // libedit keeps the accepted line in its buffer until the next
+            // key, so a redraw now would show it again: the bare prompt is
+            // what the player sees after Enter.
+            std::fputs(prompt_.c_str(), stdout);
+            std::fflush(stdout);
+        } else {
+            redrawPrompt();
+        }
     }
 
     void writeRaw(std::string_view bytes) override {
@@ -110,12 +119,14 @@ private:
         if (!text.empty()) {
             add_history(text.c_str());
         }
+        activeTerminal->justAccepted_ = true;
         activeTerminal->queueLine(std::move(text));
     }
 
     std::string prompt_;
     std::string historyFile_;
     bool closed_ = false;
+    bool justAccepted_ = false;
 };
 
 }  // namespace
