@@ -1,14 +1,12 @@
-// The POSIX terminal, on libedit's readline interface in callback mode: the
-// frame loop waits on standard input itself and hands libedit one character
-// at a time, so typing never holds up a frame.
-#include <sys/ioctl.h>
+// The POSIX terminal, on libedit in unbuffered mode: the frame loop waits on
+// standard input itself and hands libedit one key at a time, so typing never
+// holds up a frame.
+#include <histedit.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-
-#include <editline/readline.h>
 
 #include "terminal.h"
 
@@ -16,44 +14,49 @@ namespace swhost {
 namespace {
 
 // A bounded share of one wait: a long paste must not starve the frames.
-constexpr int kMaxCharactersPerRead = 256;
-
-class LineEditorTerminal;
-LineEditorTerminal* activeTerminal = nullptr;
+constexpr int kMaxKeysPerRead = 256;
+constexpr int kHistoryLength = 1000;
+constexpr char kEndOfInput = '\x04';
 
 class LineEditorTerminal final : public Terminal {
 public:
-    LineEditorTerminal(const std::string& prompt, std::string historyFile)
-        : prompt_(prompt), historyFile_(std::move(historyFile)) {
-        activeTerminal = this;
-        rl_readline_name = "stickweaver-host";
-        using_history();
-        stifle_history(1000);
+    LineEditorTerminal(std::string prompt, std::string historyFile)
+        : prompt_(std::move(prompt)), historyFile_(std::move(historyFile)) {
+        history_ = history_init();
+        HistEvent event;
+        history(history_, &event, H_SETSIZE, kHistoryLength);
+        history(history_, &event, H_SETUNIQUE, 1);
         if (!historyFile_.empty()) {
-            read_history(historyFile_.c_str());
+            history(history_, &event, H_LOAD, historyFile_.c_str());
         }
-        rl_callback_handler_install(prompt_.c_str(), &LineEditorTerminal::onLine);
+        editor_ = el_init("stickweaver-host", stdin, stdout, stderr);
+        el_set(editor_, EL_CLIENTDATA, this);
+        el_set(editor_, EL_PROMPT, &LineEditorTerminal::promptOf);
+        el_set(editor_, EL_EDITOR, "emacs");
+        el_set(editor_, EL_HIST, history, history_);
+        el_source(editor_, nullptr);
+        el_set(editor_, EL_UNBUFFERED, 1);
     }
 
     LineEditorTerminal(const LineEditorTerminal&) = delete;
     LineEditorTerminal& operator=(const LineEditorTerminal&) = delete;
 
     ~LineEditorTerminal() override {
-        rl_callback_handler_remove();
-        std::fputs("\n", stdout);
+        std::fputs("\r\x1b[K", stdout);
         std::fflush(stdout);
+        el_end(editor_);
         if (!historyFile_.empty()) {
-            write_history(historyFile_.c_str());
+            HistEvent event;
+            history(history_, &event, H_SAVE, historyFile_.c_str());
         }
-        activeTerminal = nullptr;
+        history_end(history_);
     }
 
     int inputDescriptor() const override { return STDIN_FILENO; }
 
     void readAvailable() override {
-        for (int i = 0; i < kMaxCharactersPerRead && !closed_; ++i) {
-            justAccepted_ = false;
-            rl_callback_read_char();
+        for (int i = 0; i < kMaxKeysPerRead && !closed_; ++i) {
+            readKey();
             pollfd input{STDIN_FILENO, POLLIN, 0};
             if (poll(&input, 1, 0) <= 0) {
                 break;
@@ -72,15 +75,7 @@ public:
         std::fwrite(line.data(), 1, line.size(), stream);
         std::fputs("\n", stream);
         std::fflush(stream);
-        if (justAccepted_) {
-            // libedit keeps the accepted line in its buffer until the next
-            // key, so a redraw now would show it again: the bare prompt is
-            // what the player sees after Enter.
-            std::fputs(prompt_.c_str(), stdout);
-            std::fflush(stdout);
-        } else {
-            redrawPrompt();
-        }
+        redrawPrompt();
     }
 
     void writeRaw(std::string_view bytes) override {
@@ -89,7 +84,7 @@ public:
     }
 
     void redrawPrompt() override {
-        rl_forced_update_display();
+        el_set(editor_, EL_REFRESH);
         std::fflush(stdout);
     }
 
@@ -105,28 +100,45 @@ public:
     }
 
 private:
-    static void onLine(char* line) {
-        if (activeTerminal == nullptr) {
-            std::free(line);
+    static const char* promptOf(EditLine* editor) {
+        void* data = nullptr;
+        el_get(editor, EL_CLIENTDATA, &data);
+        return static_cast<LineEditorTerminal*>(data)->prompt_.c_str();
+    }
+
+    // One key. In unbuffered mode el_gets returns the line so far after
+    // each key; a line is complete when it ends in a newline.
+    void readKey() {
+        int count = 0;
+        const char* text = el_gets(editor_, &count);
+        if (text == nullptr) {
+            closed_ = count < 0;
             return;
         }
-        if (line == nullptr) {
-            activeTerminal->closed_ = true;
+        if (count == 1 && text[0] == kEndOfInput) {
+            closed_ = true;
             return;
         }
-        std::string text(line);
-        std::free(line);
-        if (!text.empty()) {
-            add_history(text.c_str());
+        if (count <= 0 || text[count - 1] != '\n') {
+            return;
         }
-        activeTerminal->justAccepted_ = true;
-        activeTerminal->queueLine(std::move(text));
+        std::string line(text, static_cast<std::size_t>(count - 1));
+        // Leaving and entering unbuffered mode starts a fresh, empty line;
+        // without it libedit keeps the accepted text and shows it again.
+        el_set(editor_, EL_UNBUFFERED, 0);
+        el_set(editor_, EL_UNBUFFERED, 1);
+        if (!line.empty()) {
+            HistEvent event;
+            history(history_, &event, H_ENTER, line.c_str());
+        }
+        queueLine(std::move(line));
     }
 
     std::string prompt_;
     std::string historyFile_;
+    History* history_ = nullptr;
+    EditLine* editor_ = nullptr;
     bool closed_ = false;
-    bool justAccepted_ = false;
 };
 
 }  // namespace
