@@ -13,15 +13,14 @@ Console::Console(std::shared_ptr<host::HostModel> host, ConsoleOutput& output)
 void Console::addCommand(std::string name, std::string description,
                          std::function<void(const CommandArgs&)> handler) {
     ConsoleOutput* output = &output_;
-    host_->registerCommand(
-        std::move(name), std::move(description),
-        [output, handler = std::move(handler)](const CommandArgs& args) {
-            try {
-                handler(args);
-            } catch (const std::exception& failure) {
-                output->error(failure.what());
-            }
-        });
+    host_->registerCommand(std::move(name), std::move(description),
+                           [output, handler = std::move(handler)](const CommandArgs& args) {
+                               try {
+                                   handler(args);
+                               } catch (const std::exception& failure) {
+                                   output->error(failure.what());
+                               }
+                           });
 }
 
 bool Console::run(std::string_view line) {

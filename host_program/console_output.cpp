@@ -7,9 +7,13 @@ namespace swhost {
 
 ConsoleOutput::ConsoleOutput() : writer_(writeToStandardStreams) {}
 
-void ConsoleOutput::setWriter(Writer writer) { writer_ = std::move(writer); }
+void ConsoleOutput::setWriter(Writer writer) {
+    writer_ = std::move(writer);
+}
 
-void ConsoleOutput::info(std::string_view line) { writer_(line, false); }
+void ConsoleOutput::info(std::string_view line) {
+    writer_(line, false);
+}
 
 void ConsoleOutput::error(std::string_view message) {
     if (countingPaused_ == 0) {

@@ -46,9 +46,8 @@ void ControllerBay::registerCommands() {
                                            triggerValue(args[3], "the right trigger"));
             } else if (action == "sticks") {
                 expectArgCount(args, 6, 6, "pad sticks SLOT LX LY RX RY (-32768 to 32767, Y up)");
-                padIn(args[1]).setSticks(
-                    axisValue(args[2], "LX"), axisValue(args[3], "LY"), axisValue(args[4], "RX"),
-                    axisValue(args[5], "RY"));
+                padIn(args[1]).setSticks(axisValue(args[2], "LX"), axisValue(args[3], "LY"),
+                                         axisValue(args[4], "RX"), axisValue(args[5], "RY"));
             } else {
                 throw CommandError("usage: " + usage);
             }

@@ -32,9 +32,8 @@ std::optional<int> lockedSlot(const host::HostModel& host) {
 
 sw::ControllerReadings readingsOf(const XINPUT_STATE& state) {
     const XINPUT_GAMEPAD& pad = state.Gamepad;
-    return sw::readingsFromGamepad(sw::RawGamepad{pad.bLeftTrigger, pad.bRightTrigger,
-                                                  pad.sThumbLX, pad.sThumbLY, pad.sThumbRX,
-                                                  pad.sThumbRY});
+    return sw::readingsFromGamepad(sw::RawGamepad{pad.bLeftTrigger, pad.bRightTrigger, pad.sThumbLX,
+                                                  pad.sThumbLY, pad.sThumbRX, pad.sThumbRY});
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ void FaultLog::endFrame() {
     seenThisFrame_ = false;
 }
 
-void FaultLog::flush() { closeRepeat(); }
+void FaultLog::flush() {
+    closeRepeat();
+}
 
 void FaultLog::closeRepeat() {
     if (active_ && repeats_ > 0) {

@@ -44,7 +44,9 @@ std::string_view shownMode(host::GameMode mode) {
     return "?";
 }
 
-const char* yesNo(bool value) { return value ? "true" : "false"; }
+const char* yesNo(bool value) {
+    return value ? "true" : "false";
+}
 
 }  // namespace
 
@@ -57,30 +59,29 @@ void GameSimulation::registerCommands() {
                             expectArgCount(args, 1, 1, "game menu|freeplay|training|online|replay");
                             console_.host().gameState().mode = modeNamed(args[0]).mode;
                         });
-    console_.addCommand("camera", "Give the game a camera (on) or none (off)",
-                        [this](const CommandArgs& args) {
-                            expectArgCount(args, 1, 1, "camera on|off");
-                            console_.host().gameState().cameraPresent =
-                                parseSwitch(args[0], "camera");
-                        });
+    console_.addCommand(
+        "camera", "Give the game a camera (on) or none (off)", [this](const CommandArgs& args) {
+            expectArgCount(args, 1, 1, "camera on|off");
+            console_.host().gameState().cameraPresent = parseSwitch(args[0], "camera");
+        });
     console_.addCommand("car", "Give the player a car of their own (on) or none, spectating (off)",
                         [this](const CommandArgs& args) {
                             expectArgCount(args, 1, 1, "car on|off");
                             console_.host().gameState().localCarPresent =
                                 parseSwitch(args[0], "car");
                         });
-    console_.addCommand(
-        "playback", "Fire the replay-playback event: begin (BeginState) or end (EndState)",
-        [this](const CommandArgs& args) {
-            expectArgCount(args, 1, 1, "playback begin|end");
-            if (args[0] == "begin") {
-                fire(kReplayPlaybackBegin);
-            } else if (args[0] == "end") {
-                fire(kReplayPlaybackEnd);
-            } else {
-                throw CommandError("usage: playback begin|end");
-            }
-        });
+    console_.addCommand("playback",
+                        "Fire the replay-playback event: begin (BeginState) or end (EndState)",
+                        [this](const CommandArgs& args) {
+                            expectArgCount(args, 1, 1, "playback begin|end");
+                            if (args[0] == "begin") {
+                                fire(kReplayPlaybackBegin);
+                            } else if (args[0] == "end") {
+                                fire(kReplayPlaybackEnd);
+                            } else {
+                                throw CommandError("usage: playback begin|end");
+                            }
+                        });
     console_.addCommand("event", "Fire any game event by its full name",
                         [this](const CommandArgs& args) {
                             if (args.empty()) {
@@ -112,8 +113,8 @@ void GameSimulation::createVariable(const std::string& name, const std::string& 
         throw CommandError("a variable named " + name + " exists already");
     }
     // The game's own settings: the host does not save them for the player.
-    const auto variable = console_.host().registerVariable(name, value, description, {}, true,
-                                                           false);
+    const auto variable =
+        console_.host().registerVariable(name, value, description, {}, true, false);
     double number = 0.0;
     const char* end = value.data() + value.size();
     const auto [stop, error] = std::from_chars(value.data(), end, number);
@@ -138,11 +139,11 @@ void GameSimulation::printState() {
                            ", camera " + (state.cameraPresent ? "present" : "none") +
                            ", local car " + (state.localCarPresent ? "present" : "none") +
                            ", replay playback " + (playbackRunning_ ? "running" : "not running"));
-    console_.output().info(
-        std::string("queries: IsInFreeplay ") + yesNo(state.mode == host::GameMode::Freeplay) +
-        ", IsInCustomTraining " + yesNo(state.mode == host::GameMode::CustomTraining) +
-        ", IsInOnlineGame " + yesNo(state.mode == host::GameMode::OnlineGame) + ", IsInReplay " +
-        yesNo(state.mode == host::GameMode::Replay));
+    console_.output().info(std::string("queries: IsInFreeplay ") +
+                           yesNo(state.mode == host::GameMode::Freeplay) + ", IsInCustomTraining " +
+                           yesNo(state.mode == host::GameMode::CustomTraining) +
+                           ", IsInOnlineGame " + yesNo(state.mode == host::GameMode::OnlineGame) +
+                           ", IsInReplay " + yesNo(state.mode == host::GameMode::Replay));
 }
 
 }  // namespace swhost

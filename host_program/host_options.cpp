@@ -15,8 +15,8 @@ double parseRate(const std::string& text) {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, rate);
     if (error != std::errc() || stop != end || !(rate >= kMinRate && rate <= kMaxRate)) {
-        throw std::invalid_argument("--rate wants frames per second from 1 to 1000, not '" +
-                                    text + "'");
+        throw std::invalid_argument("--rate wants frames per second from 1 to 1000, not '" + text +
+                                    "'");
     }
     return rate;
 }

@@ -41,8 +41,9 @@ HostSession::HostSession(const SessionSettings& settings)
       game_(console_, frames_, calls_),
       controllers_(console_) {
     host_->setLogSink([this](const std::string& line) { output_.info(line); });
-    host_->setFaultReporter(
-        [this](const std::string& plugin, const std::string& what) { faults_.report(plugin, what); });
+    host_->setFaultReporter([this](const std::string& plugin, const std::string& what) {
+        faults_.report(plugin, what);
+    });
     host_->setDeliveryObserver([this](const host::HostModel::Delivery& delivery) {
         trace_.onDelivery(delivery, host_->frameNumber());
         for (const auto& listener : deliveryListeners_) {
@@ -62,7 +63,9 @@ HostSession::HostSession(const SessionSettings& settings)
     registerCommands();
 }
 
-HostSession::~HostSession() { shutdown(); }
+HostSession::~HostSession() {
+    shutdown();
+}
 
 void HostSession::readConfig() {
     if (config_) {
@@ -91,15 +94,15 @@ void HostSession::addDeliveryListener(
 void HostSession::registerCommands() {
     console_.addCommand("help", "List every command with a one-line description",
                         [this](const CommandArgs&) { printHelp(); });
-    console_.addCommand("cvarlist", "List console variables (optionally those starting with a prefix)",
+    console_.addCommand("cvarlist",
+                        "List console variables (optionally those starting with a prefix)",
                         [this](const CommandArgs& args) { printVariables(args); });
     console_.addCommand("echo", "Print the words that follow",
                         [this](const CommandArgs& args) { output_.info(joinWords(args)); });
-    console_.addCommand("exec", "Run the console lines of a file",
-                        [this](const CommandArgs& args) {
-                            expectArgCount(args, 1, 1, "exec FILE");
-                            exec(args[0]);
-                        });
+    console_.addCommand("exec", "Run the console lines of a file", [this](const CommandArgs& args) {
+        expectArgCount(args, 1, 1, "exec FILE");
+        exec(args[0]);
+    });
     const auto quit = [this](const CommandArgs& args) {
         expectArgCount(args, 0, 0, "quit");
         requestQuit();
@@ -122,7 +125,8 @@ void HostSession::registerCommands() {
                             trace_.setEnabled(parseSwitch(args[0], "trace"));
                         });
     console_.addCommand(
-        "explain", "Show what a template slot (1-9) or a quoted template does with the controller now",
+        "explain",
+        "Show what a template slot (1-9) or a quoted template does with the controller now",
         [this](const CommandArgs& args) { explain(args); });
     console_.addCommand("saveconfig", "Write the settings file now",
                         [this](const CommandArgs& args) {

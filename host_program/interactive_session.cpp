@@ -23,7 +23,9 @@ constexpr auto kMaxLag = std::chrono::milliseconds(250);
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-extern "C" void onStopSignal(int) { stopRequested = 1; }
+extern "C" void onStopSignal(int) {
+    stopRequested = 1;
+}
 
 void catchStopSignals() {
     struct sigaction action {};
@@ -53,11 +55,10 @@ void registerInteractiveCommands(HostSession& session, LiveView& live, bool& pau
                            expectArgCount(args, 0, 0, "pause");
                            paused = true;
                        });
-    console.addCommand("resume", "Start the frame loop again",
-                       [&paused](const CommandArgs& args) {
-                           expectArgCount(args, 0, 0, "resume");
-                           paused = false;
-                       });
+    console.addCommand("resume", "Start the frame loop again", [&paused](const CommandArgs& args) {
+        expectArgCount(args, 0, 0, "resume");
+        paused = false;
+    });
     console.addCommand("live", "Show the controller values and each slot's last line live (on/off)",
                        [&live](const CommandArgs& args) {
                            expectArgCount(args, 1, 1, "live on|off");

@@ -37,7 +37,9 @@ bool deliveryMatches(const host::HostModel::Delivery& delivery, const std::strin
 
 }  // namespace
 
-LiveView::~LiveView() { setEnabled(false); }
+LiveView::~LiveView() {
+    setEnabled(false);
+}
 
 void LiveView::setEnabled(bool enabled) {
     if (enabled == enabled_) {
@@ -127,14 +129,18 @@ void LiveView::layOut(std::size_t height, TerminalSize size) {
 
 void LiveView::draw(const std::vector<std::string>& lines) {
     // Save and restore the cursor so the line being typed stays where it is.
-    std::string bytes = "\x1b" "7";
+    std::string bytes =
+        "\x1b"
+        "7";
     for (std::size_t row = 0; row < lines.size(); ++row) {
         if (row < shown_.size() && shown_[row] == lines[row]) {
             continue;
         }
         bytes += cursorTo(row + 1, 1) + "\x1b[2K" + lines[row];
     }
-    bytes += "\x1b" "8";
+    bytes +=
+        "\x1b"
+        "8";
     terminal_.writeRaw(bytes);
 }
 

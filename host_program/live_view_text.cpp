@@ -68,11 +68,13 @@ std::string valueBar(float value, bool isSigned, int halfWidth) {
                std::string(static_cast<std::size_t>(width - filled), '.') + "]";
     }
     const int filled = filledCells(std::fabs(value), halfWidth);
-    const auto cells = [](int count, char c) { return std::string(static_cast<std::size_t>(count), c); };
-    std::string left = value < 0.0f ? cells(halfWidth - filled, '.') + cells(filled, '#')
-                                    : cells(halfWidth, '.');
-    std::string right = value > 0.0f ? cells(filled, '#') + cells(halfWidth - filled, '.')
-                                     : cells(halfWidth, '.');
+    const auto cells = [](int count, char c) {
+        return std::string(static_cast<std::size_t>(count), c);
+    };
+    std::string left =
+        value < 0.0f ? cells(halfWidth - filled, '.') + cells(filled, '#') : cells(halfWidth, '.');
+    std::string right =
+        value > 0.0f ? cells(filled, '#') + cells(halfWidth - filled, '.') : cells(halfWidth, '.');
     return "[" + left + "|" + right + "]";
 }
 
@@ -94,8 +96,8 @@ std::vector<std::string> liveViewLines(const std::string& source,
             continue;
         }
         anyTemplate = true;
-        const std::string delivered =
-            slots[slot].lastDelivered.empty() ? "(nothing delivered yet)" : slots[slot].lastDelivered;
+        const std::string delivered = slots[slot].lastDelivered.empty() ? "(nothing delivered yet)"
+                                                                        : slots[slot].lastDelivered;
         lines.push_back(fitted("aCommand" + std::to_string(slot + 1) + "  " +
                                    slots[slot].templateText + "  =>  " + delivered,
                                width));

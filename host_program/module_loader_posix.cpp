@@ -70,7 +70,9 @@ LibraryOpenResult openLibrary(const std::filesystem::path& path) {
     return result;
 }
 
-const char* moduleFileExtension() { return ".so"; }
+const char* moduleFileExtension() {
+    return ".so";
+}
 
 std::filesystem::path programFolder() {
     std::error_code error;

@@ -23,7 +23,9 @@ struct PluginRegistry::Plugin {
 
 namespace {
 
-std::string textOrEmpty(const char* text) { return text != nullptr ? text : ""; }
+std::string textOrEmpty(const char* text) {
+    return text != nullptr ? text : "";
+}
 
 std::string describeException(const std::exception_ptr& failure) {
     try {
@@ -46,7 +48,9 @@ PluginRegistry::PluginRegistry(std::shared_ptr<host::HostModel> host, ConsoleOut
       faults_(faults),
       moduleFolder_(std::move(moduleFolder)) {}
 
-PluginRegistry::~PluginRegistry() { unloadAll(); }
+PluginRegistry::~PluginRegistry() {
+    unloadAll();
+}
 
 PluginRegistry::Resolved PluginRegistry::resolve(const std::string& request) const {
     const std::filesystem::path asTyped(request);

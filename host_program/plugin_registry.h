@@ -28,8 +28,8 @@ struct PluginSummary {
 // the file and the cause; the registry is left as it was.
 class PluginRegistry {
 public:
-    PluginRegistry(std::shared_ptr<host::HostModel> host, ConsoleOutput& output,
-                   ModuleCalls& calls, FaultLog& faults, std::filesystem::path moduleFolder);
+    PluginRegistry(std::shared_ptr<host::HostModel> host, ConsoleOutput& output, ModuleCalls& calls,
+                   FaultLog& faults, std::filesystem::path moduleFolder);
     PluginRegistry(const PluginRegistry&) = delete;
     PluginRegistry& operator=(const PluginRegistry&) = delete;
     ~PluginRegistry();

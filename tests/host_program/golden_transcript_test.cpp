@@ -70,7 +70,7 @@ std::vector<std::string> scriptNames() {
     return names;
 }
 
-std::string transcriptOf(const std::string& name) {
+std::string transcriptOf(const std::string& name, const fs::path& script) {
     const fs::path folder = fs::path(HOST_RUNS_DIR) / name;
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -78,7 +78,7 @@ std::string transcriptOf(const std::string& name) {
     for (const auto& entry : fs::directory_iterator(fs::path(HOST_SCRIPTS_DIR) / "files")) {
         fs::copy_file(entry.path(), folder / entry.path().filename());
     }
-    const auto runs = splitRuns(readFile(fs::path(HOST_SCRIPTS_DIR) / (name + ".txt")));
+    const auto runs = splitRuns(readFile(script));
     const std::string scriptFile = name + ".txt";
     std::string transcript;
     for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -98,11 +98,8 @@ std::string transcriptOf(const std::string& name) {
     return transcript;
 }
 
-class GoldenTranscript : public testing::TestWithParam<std::string> {};
-
-TEST_P(GoldenTranscript, MatchesTheStoredTranscript) {
-    const std::string name = GetParam();
-    const std::string actual = transcriptOf(name);
+void compareWithGolden(const std::string& name, const fs::path& script) {
+    const std::string actual = transcriptOf(name, script);
     writeFile(fs::path(HOST_RUNS_DIR) / name / "transcript.out", actual);
     const fs::path golden = fs::path(HOST_GOLDEN_DIR) / (name + ".out");
     const char* update = std::getenv("STICKWEAVER_UPDATE_GOLDENS");
@@ -112,13 +109,26 @@ TEST_P(GoldenTranscript, MatchesTheStoredTranscript) {
         std::cout << "wrote " << golden << "\n";
         return;
     }
-    ASSERT_TRUE(fs::exists(golden)) << "no transcript " << golden
-                                    << " (build update_host_goldens, then read it)";
-    EXPECT_EQ(readFile(golden), actual) << "the actual transcript is in " << HOST_RUNS_DIR << "/"
-                                        << name << "/transcript.out";
+    ASSERT_TRUE(fs::exists(golden))
+        << "no transcript " << golden << " (build update_host_goldens, then read it)";
+    EXPECT_EQ(readFile(golden), actual)
+        << "the actual transcript is in " << HOST_RUNS_DIR << "/" << name << "/transcript.out";
+}
+
+class GoldenTranscript : public testing::TestWithParam<std::string> {};
+
+TEST_P(GoldenTranscript, MatchesTheStoredTranscript) {
+    compareWithGolden(GetParam(), fs::path(HOST_SCRIPTS_DIR) / (GetParam() + ".txt"));
+}
+
+// The demo that the README's run command plays.
+TEST(Demo, MatchesTheStoredTranscript) {
+    compareWithGolden("demo", fs::path(HOST_EXAMPLES_DIR) / "demo.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, GoldenTranscript, testing::ValuesIn(scriptNames()),
-                         [](const testing::TestParamInfo<std::string>& param) { return param.param; });
+                         [](const testing::TestParamInfo<std::string>& param) {
+                             return param.param;
+                         });
 
 }  // namespace

@@ -92,9 +92,8 @@ TEST(LiveViewInTerminal, DrawsInPlaceWhileTheConsoleScrollsBelow) {
                                 "' --load stickweaver --exec live_setup.txt";
 
     Tmux tmux;
-    ASSERT_EQ(tmux.run({"new-session", "-d", "-s", "live", "-x", "90", "-y", "24", command})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        tmux.run({"new-session", "-d", "-s", "live", "-x", "90", "-y", "24", command}).exitCode, 0);
     const fs::path first = fs::path(HOST_TERMINAL_DIR) / "live_view.pane";
     const std::string drawn = settledCapture(tmux, readFile(first));
     checkOrUpdate(drawn, first);

@@ -12,11 +12,11 @@ TEST(LiveViewText, BarsFillTowardTheValue) {
         const char* bar;
     };
     const Case cases[] = {
-        {0.0f, false, "[..........]"},   {1.0f, false, "[##########]"},
-        {0.5f, false, "[#####.....]"},   {0.04f, false, "[..........]"},
-        {2.0f, false, "[##########]"},   {0.0f, true, "[.....|.....]"},
-        {-0.4f, true, "[...##|.....]"},  {0.4f, true, "[.....|##...]"},
-        {-1.0f, true, "[#####|.....]"},  {1.0f, true, "[.....|#####]"},
+        {0.0f, false, "[..........]"},  {1.0f, false, "[##########]"},
+        {0.5f, false, "[#####.....]"},  {0.04f, false, "[..........]"},
+        {2.0f, false, "[##########]"},  {0.0f, true, "[.....|.....]"},
+        {-0.4f, true, "[...##|.....]"}, {0.4f, true, "[.....|##...]"},
+        {-1.0f, true, "[#####|.....]"}, {1.0f, true, "[.....|#####]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.value) + (c.isSigned ? " signed" : ""));

@@ -26,7 +26,9 @@ TEST_MODULE_EXPORT std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin>* getPlugi
     return &thePlugin;
 }
 
-TEST_MODULE_EXPORT void deleteMe() { thePlugin.reset(); }
+TEST_MODULE_EXPORT void deleteMe() {
+    thePlugin.reset();
+}
 
 #if !defined(BROKEN_NO_EXPORTS)
 
@@ -43,8 +45,8 @@ TEST_MODULE_EXPORT void deleteMe() { thePlugin.reset(); }
 #endif
 
 TEST_MODULE_EXPORT const TestModuleRecord exports = {
-    RECORD_VERSION, 0, __FILE__, BROKEN_CLASS_NAME, "a module the host refuses", "0.0", 1, 0,
-    RECORD_CREATE, &deleteMe,
+    RECORD_VERSION, 0, __FILE__, BROKEN_CLASS_NAME, "a module the host refuses",
+    "0.0",          1, 0,        RECORD_CREATE,     &deleteMe,
 };
 
 #endif

@@ -19,14 +19,17 @@ public:
         frameThrows_ = std::make_shared<bool>(false);
         hookThrows_ = std::make_shared<bool>(false);
         run_ = std::make_shared<std::string>();
-        cvarManager->registerCvar("thrower_frame", "0", "Throw from the frame callback", true,
-                                  true, 0.0f, true, 1.0f, false)
+        cvarManager
+            ->registerCvar("thrower_frame", "0", "Throw from the frame callback", true, true, 0.0f,
+                           true, 1.0f, false)
             .bindTo(frameThrows_);
-        cvarManager->registerCvar("thrower_hook", "0", "Throw from the replay hooks", true, true,
-                                  0.0f, true, 1.0f, false)
+        cvarManager
+            ->registerCvar("thrower_hook", "0", "Throw from the replay hooks", true, true, 0.0f,
+                           true, 1.0f, false)
             .bindTo(hookThrows_);
-        cvarManager->registerCvar("thrower_run", "", "A console line to run from the next frame",
-                                  true, false, 0.0f, false, 0.0f, false)
+        cvarManager
+            ->registerCvar("thrower_run", "", "A console line to run from the next frame", true,
+                           false, 0.0f, false, 0.0f, false)
             .bindTo(run_);
         for (const char* event : {kBegin, kEnd}) {
             gameWrapper->HookEvent(event, [this](const std::string& name) { onEvent(name); });
@@ -69,9 +72,11 @@ TEST_MODULE_EXPORT std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin>* getPlugi
     return &thePlugin;
 }
 
-TEST_MODULE_EXPORT void deleteMe() { thePlugin.reset(); }
+TEST_MODULE_EXPORT void deleteMe() {
+    thePlugin.reset();
+}
 
 TEST_MODULE_EXPORT const TestModuleRecord exports = {
-    95, 0, __FILE__, "thrower", "a plug-in that fails on demand", "0.1", 1, 0, &getPlugin,
-    &deleteMe,
+    95,    0, __FILE__, "thrower",  "a plug-in that fails on demand",
+    "0.1", 1, 0,        &getPlugin, &deleteMe,
 };
