@@ -1,14 +1,14 @@
 #pragma once
 
 #include <memory>
-#include <utility>
 
 #include "host_sdk/cvar_manager_wrapper.h"
 #include "host_sdk/game_wrapper.h"
 
-// Marks the base class whose members every module carries and exports itself.
+// The base class's members are compiled into every module (from
+// host_sdk/plugin_base) and exported by it, as the host's loader expects.
 #if defined(_WIN32)
-#if defined(STICKWEAVER_MODULE_BUILDING)
+#if defined(PLUGIN_BASE_BUILDING)
 #define PLUGIN_BASE_API __declspec(dllexport)
 #else
 #define PLUGIN_BASE_API
@@ -27,24 +27,16 @@ public:
     std::shared_ptr<CVarManagerWrapper> cvarManager;
     std::shared_ptr<GameWrapper> gameWrapper;
 
-    BakkesModPlugin() = default;
-    BakkesModPlugin(const BakkesModPlugin& other) = default;
-    BakkesModPlugin(BakkesModPlugin&& other) noexcept
-        : cvarManager(std::move(other.cvarManager)), gameWrapper(std::move(other.gameWrapper)) {}
-    BakkesModPlugin& operator=(const BakkesModPlugin& other) = default;
-    BakkesModPlugin& operator=(BakkesModPlugin&& other) noexcept {
-        cvarManager = std::move(other.cvarManager);
-        gameWrapper = std::move(other.gameWrapper);
-        return *this;
-    }
+    BakkesModPlugin();
+    BakkesModPlugin(const BakkesModPlugin& other);
+    BakkesModPlugin(BakkesModPlugin&& other) noexcept;
+    BakkesModPlugin& operator=(const BakkesModPlugin& other);
+    BakkesModPlugin& operator=(BakkesModPlugin&& other) noexcept;
     // Releases gameWrapper first, then cvarManager.
-    ~BakkesModPlugin() {
-        gameWrapper.reset();
-        cvarManager.reset();
-    }
+    ~BakkesModPlugin();
 
-    virtual void onLoad() {}
-    virtual void onUnload() {}
+    virtual void onLoad();
+    virtual void onUnload();
 };
 
 }  // namespace BakkesMod::Plugin

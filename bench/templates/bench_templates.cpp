@@ -1,0 +1,82 @@
+// Cost of the text pipeline per frame: nine templates through substitution
+// and command-line evaluation, with the controller moving between frames.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <string>
+
+#include "templates/command_line.h"
+#include "templates/controller_values.h"
+#include "templates/variable_substitution.h"
+
+namespace {
+
+const std::array<std::string, 9> kTemplates = {
+    "boost_power lt*2",
+    "steer lslr",
+    "sv_soccar_gamespeed 1 + rt * 0.5",
+    "cl_camera_fov 90 + (lsud * 20)",
+    "throttle bt",
+    "sens ltx",
+    "cl_camera_distance 250 + 50 * rsud^2",
+    "ball_scale (1 + rt - lt) * 1.5",
+    "camera_swivel_speed 2(rslr + 1)/2",
+};
+
+// A few controller states to cycle through, so no frame repeats the last.
+void moveController(std::size_t frame) {
+    const float phase = static_cast<float>(frame % 64) / 63.0f;
+    sw::ControllerReadings& v = sw::ControllerValues;
+    v.lt = phase;
+    v.rt = 1.0f - phase;
+    v.bt = v.rt - v.lt;
+    v.lsud = phase * 2.0f - 1.0f;
+    v.rsud = 1.0f - phase * 2.0f;
+    v.lslr = (phase - 0.5f) * 0.8f;
+    v.rslr = (0.5f - phase) * 0.6f;
+}
+
+void BM_FrameOfNineTemplates(benchmark::State& state) {
+    std::size_t frame = 0;
+    for (auto _ : state) {
+        moveController(frame++);
+        for (const std::string& templateText : kTemplates) {
+            const std::string substituted = sw::substituteVariables(templateText);
+            benchmark::DoNotOptimize(sw::evaluateCommandLine(substituted));
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 9);
+}
+BENCHMARK(BM_FrameOfNineTemplates);
+
+void BM_SubstituteOnly(benchmark::State& state) {
+    std::size_t frame = 0;
+    for (auto _ : state) {
+        moveController(frame++);
+        for (const std::string& templateText : kTemplates) {
+            benchmark::DoNotOptimize(sw::substituteVariables(templateText));
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 9);
+}
+BENCHMARK(BM_SubstituteOnly);
+
+void BM_EvaluateOnly(benchmark::State& state) {
+    std::array<std::string, 9> substituted;
+    moveController(17);
+    for (std::size_t i = 0; i < kTemplates.size(); ++i) {
+        substituted[i] = sw::substituteVariables(kTemplates[i]);
+    }
+    for (auto _ : state) {
+        for (const std::string& line : substituted) {
+            benchmark::DoNotOptimize(sw::evaluateCommandLine(line));
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 9);
+}
+BENCHMARK(BM_EvaluateOnly);
+
+}  // namespace
+
+BENCHMARK_MAIN();

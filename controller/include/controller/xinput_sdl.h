@@ -1,0 +1,37 @@
+#pragma once
+
+// Host-side controls of the SDL-backed XInputGetState (non-Windows builds).
+// The module never needs these; the host program and tests do.
+//
+// Pumping rule: XInputGetState brings SDL's view up to date (controller
+// state, plugs and unplugs) only when its slot is not greater than the slot
+// of the previous call, which starts a new poll round (a search asks 0, 1, 2,
+// 3 in one frame), and at most once per millisecond. A virtual pad that
+// changes its values, or is plugged or unplugged, makes the next call see it
+// regardless. So a frame costs one pump however many slots it asks for.
+
+#include <string>
+#include <vector>
+
+#include "controller/xinput_sdl_export.h"
+
+namespace xinput_sdl {
+
+struct ConnectedController {
+    int slot;
+    std::string name;
+};
+
+// Brings SDL's view of the controllers up to date now.
+XINPUT_SDL_API void pump();
+
+// The slots that hold a controller, lowest first, with SDL's name for each.
+// Starts SDL if it is not running.
+XINPUT_SDL_API std::vector<ConnectedController> connectedControllers();
+
+// Closes every controller and lets go of the layer's hold on SDL, so SDL
+// stops unless someone else (the host, a plugged virtual pad) still holds
+// it. The next call starts it again.
+XINPUT_SDL_API void stop();
+
+}  // namespace xinput_sdl

@@ -1,0 +1,29 @@
+#include <utility>
+
+#include "host_sdk/plugin.h"
+
+namespace BakkesMod::Plugin {
+
+BakkesModPlugin::BakkesModPlugin() = default;
+
+BakkesModPlugin::BakkesModPlugin(const BakkesModPlugin& other) = default;
+
+BakkesModPlugin::BakkesModPlugin(BakkesModPlugin&& other) noexcept
+    : cvarManager(std::move(other.cvarManager)), gameWrapper(std::move(other.gameWrapper)) {}
+
+BakkesModPlugin& BakkesModPlugin::operator=(const BakkesModPlugin& other) = default;
+
+BakkesModPlugin& BakkesModPlugin::operator=(BakkesModPlugin&& other) noexcept {
+    cvarManager = std::move(other.cvarManager);
+    gameWrapper = std::move(other.gameWrapper);
+    return *this;
+}
+
+// Members go in reverse declaration order: gameWrapper first, then cvarManager.
+BakkesModPlugin::~BakkesModPlugin() = default;
+
+void BakkesModPlugin::onLoad() {}
+
+void BakkesModPlugin::onUnload() {}
+
+}  // namespace BakkesMod::Plugin

@@ -1,0 +1,7 @@
+#include "templates/controller_values.h"
+
+namespace sw {
+
+ControllerReadings ControllerValues;
+
+}  // namespace sw

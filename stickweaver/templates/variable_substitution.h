@@ -1,0 +1,19 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace sw {
+
+// Lower-case variable name to its value as of the last substituteVariables
+// call. Its byte-wise key order is the order in which names are substituted.
+extern std::map<std::string, float> VariableTable;
+
+// Returns templateText with every controller variable name (any letter case,
+// also inside longer words) replaced by its current value with four decimals,
+// '~' for a value below zero, and with '*' made explicit in "2(", ")2", ")x"
+// and before a name that follows a digit. Refreshes VariableTable from
+// ControllerValues first. Raises nothing but std::bad_alloc.
+std::string substituteVariables(const std::string& templateText);
+
+}  // namespace sw

@@ -1,0 +1,185 @@
+// The frame driver: the activity gate, the replay hooks and the input log.
+#include <string>
+#include <vector>
+
+#include "plugin_fixture.h"
+#include "stickweaver/templates/command_dispatch.h"
+#include "stickweaver/templates/controller_values.h"
+
+namespace {
+
+using host::GameMode;
+using host::GameQuery;
+
+const char* const kBegin = "Function GameEvent_Soccar_TA.ReplayPlayback.BeginState";
+const char* const kEnd = "Function GameEvent_Soccar_TA.ReplayPlayback.EndState";
+
+const std::vector<GameQuery> kStateQueries = {GameQuery::IsInFreeplay,
+                                              GameQuery::IsInCustomTraining,
+                                              GameQuery::IsInOnlineGame, GameQuery::IsInReplay};
+
+std::vector<GameQuery> withCamera() {
+    auto q = kStateQueries;
+    q.push_back(GameQuery::GetCamera);
+    return q;
+}
+
+std::vector<GameQuery> withCameraAndCar() {
+    auto q = withCamera();
+    q.push_back(GameQuery::GetLocalCar);
+    return q;
+}
+
+class FrameDriver : public PluginFixture {
+protected:
+    // Runs one frame in the given state; true when the plug-in acted.
+    bool frameActs(GameMode mode, bool camera = true, bool car = true) {
+        host->gameState() = host::GameState{mode, camera, car};
+        host->clearQueries();
+        const std::uint32_t before = sw::frameCounter;
+        runFrame();
+        return sw::frameCounter != before;
+    }
+};
+
+struct GateCase {
+    const char* what;
+    GameMode mode;
+    bool playback;
+    bool spectating;  // workWhileSpectating
+    bool camera;
+    bool car;
+    bool acts;
+    std::vector<GameQuery> queries;
+};
+
+TEST_F(FrameDriver, ActivityGate) {
+    const GateCase cases[] = {
+        // State gate.
+        {"online during playback", GameMode::OnlineGame, true, true, true, false, false,
+         kStateQueries},
+        {"online during playback, rule off", GameMode::OnlineGame, true, false, true, false,
+         false, kStateQueries},
+        {"main menu", GameMode::MainMenu, false, false, true, true, false, kStateQueries},
+        {"main menu, rule on", GameMode::MainMenu, false, true, true, true, false, kStateQueries},
+        {"main menu with playback flag", GameMode::MainMenu, true, true, true, true, false,
+         kStateQueries},
+        // Camera test.
+        {"custom training, no camera", GameMode::CustomTraining, false, false, false, true, false,
+         withCamera()},
+        {"online spectator, no camera", GameMode::OnlineGame, false, true, false, false, false,
+         withCamera()},
+        // Spectating rule off.
+        {"free play", GameMode::Freeplay, false, false, true, true, true, withCamera()},
+        {"free play, playback flag offline", GameMode::Freeplay, true, false, true, true, true,
+         withCamera()},
+        {"custom training", GameMode::CustomTraining, false, false, true, true, true, withCamera()},
+        {"replay offline", GameMode::Replay, false, false, true, true, false, withCamera()},
+        {"online with a car", GameMode::OnlineGame, false, false, true, true, false, withCamera()},
+        {"online without a car", GameMode::OnlineGame, false, false, true, false, false,
+         withCamera()},
+        // Spectating rule on.
+        {"replay offline, rule on", GameMode::Replay, false, true, true, true, true, withCamera()},
+        {"free play, rule on", GameMode::Freeplay, false, true, true, true, true, withCamera()},
+        {"online spectator, rule on", GameMode::OnlineGame, false, true, true, false, true,
+         withCameraAndCar()},
+        {"online player, rule on", GameMode::OnlineGame, false, true, true, true, false,
+         withCameraAndCar()},
+    };
+    for (const GateCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        plugin->replayPlaybackActive = c.playback;
+        *plugin->workWhileSpectating = c.spectating;
+        EXPECT_EQ(frameActs(c.mode, c.camera, c.car), c.acts);
+        EXPECT_EQ(host->queries(), c.queries);
+    }
+}
+
+TEST_F(FrameDriver, ReplayHooksHoldOnlineFramesUntilTheEndEvent) {
+    exec("stickweaver_workWhileSpectating 1");
+    EXPECT_TRUE(frameActs(GameMode::OnlineGame, true, false));
+    host->fireEvent(kBegin);
+    EXPECT_TRUE(plugin->replayPlaybackActive);
+    EXPECT_FALSE(frameActs(GameMode::OnlineGame, true, false));
+    host->fireEvent(kBegin);
+    EXPECT_FALSE(frameActs(GameMode::OnlineGame, true, false));
+    // Offline the flag has no effect.
+    EXPECT_TRUE(frameActs(GameMode::Freeplay));
+    host->fireEvent(kEnd);
+    EXPECT_FALSE(plugin->replayPlaybackActive);
+    EXPECT_TRUE(frameActs(GameMode::OnlineGame, true, false));
+}
+
+TEST_F(FrameDriver, ActiveFramePollsThenDispatches) {
+    exec("stickweaver_ControllerIndex 0");
+    exec("aCommand1 \"boost_power lt*2\"");
+    host->registerVariable("boost_power", "0", "", {}, true, false);
+    scripted_xinput::plug(0, pad(255, 0));
+    ASSERT_TRUE(frameActs(GameMode::Freeplay));
+    // Read in this very frame, before the commands ran.
+    EXPECT_EQ(host->findVariable("boost_power")->value(), "2");
+}
+
+std::vector<std::string> logBlock(const std::string& lt, const std::string& bt,
+                                  const std::string& lsud) {
+    return {"_________________________________",
+            "LT: " + lt,
+            "RT: 0.000000",
+            "BT: " + bt,
+            "LSUp: 0.000000",
+            "LSDown: " + (lsud[0] == '-' ? lsud.substr(1) : std::string("0.000000")),
+            "LSLeft: 0.000000",
+            "LSRight: 0.000000",
+            "RSUp: 0.000000",
+            "RSDown: 0.000000",
+            "RSLeft: 0.000000",
+            "RSRight: 0.000000",
+            "LSUD: " + lsud,
+            "RSUD: 0.000000",
+            "LSLR: 0.000000",
+            "RSLR: 0.000000"};
+}
+
+TEST_F(FrameDriver, InputLogShowsThePreviousRead) {
+    exec("stickweaver_logInputs 1; stickweaver_ControllerIndex 0");
+    scripted_xinput::plug(0, pad(128, 0, 0, -16384));
+    host->clearLog();
+    ASSERT_TRUE(frameActs(GameMode::Freeplay));
+    EXPECT_EQ(host->logLines(), logBlock("0.000000", "0.000000", "0.000000"));
+    host->clearLog();
+    ASSERT_TRUE(frameActs(GameMode::Freeplay));
+    EXPECT_EQ(host->logLines(), logBlock("0.501961", "-0.501961", "-0.500000"));
+}
+
+TEST_F(FrameDriver, InputLogPrintsSmallAxisValuesAndExtremes) {
+    exec("stickweaver_logInputs 1; stickweaver_ControllerIndex 0");
+    scripted_xinput::plug(0, pad(255, 0, 0, -1));
+    frameActs(GameMode::Freeplay);
+    host->clearLog();
+    frameActs(GameMode::Freeplay);
+    EXPECT_EQ(host->logLines(), logBlock("1.000000", "-1.000000", "-0.000031"));
+}
+
+TEST_F(FrameDriver, NoLogLinesWhenTheFrameStopsOrTheSwitchIsOff) {
+    exec("stickweaver_logInputs 1");
+    host->clearLog();
+    EXPECT_FALSE(frameActs(GameMode::MainMenu));
+    EXPECT_FALSE(frameActs(GameMode::Freeplay, false));
+    EXPECT_TRUE(host->logLines().empty());
+    exec("stickweaver_logInputs 0");
+    host->clearLog();
+    EXPECT_TRUE(frameActs(GameMode::Freeplay));
+    EXPECT_TRUE(host->logLines().empty());
+}
+
+TEST_F(FrameDriver, HostThatLetsThePluginGoCallsNoMoreCallbacks) {
+    host->dropPlugin(owner);
+    const std::uint32_t before = sw::frameCounter;
+    host->gameState() = host::GameState{GameMode::Freeplay, true, true};
+    runFrame();
+    host->fireEvent(kBegin);
+    EXPECT_EQ(sw::frameCounter, before);
+    EXPECT_FALSE(plugin->replayPlaybackActive);
+}
+
+}  // namespace

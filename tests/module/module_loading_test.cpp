@@ -1,0 +1,285 @@
+// Loads the built module as a host does and checks what the host finds in it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/host_model.h"
+#include "loaded_module.h"
+#include "host_sdk/plugin_info.h"
+#include "stickweaver/stickweaver.h"
+
+namespace {
+
+// The base address of the loaded object that holds address, or null.
+const void* imageOf(const void* address) {
+    Dl_info info{};
+    if (dladdr(address, &info) == 0) {
+        return nullptr;
+    }
+    return info.dli_fbase;
+}
+
+class ModuleLoading : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(module.loaded()) << dlerror();
+        ASSERT_NE(module.symbol("exports"), nullptr);
+        ASSERT_NE(module.symbol("getPlugin"), nullptr);
+        ASSERT_NE(module.symbol("deleteMe"), nullptr);
+    }
+    void TearDown() override {
+        if (module.loaded()) {
+            module.deleteMe()();
+        }
+    }
+
+    stickweaver& plugin() { return *static_cast<stickweaver*>(module.getPlugin()()->get()); }
+
+    LoadedModule module{STICKWEAVER_MODULE_PATH};
+};
+
+TEST_F(ModuleLoading, RecordFieldsAreWhatTheHostExpects) {
+    const PluginInfoRecord& record = module.record();
+    EXPECT_EQ(record.interfaceVersion, 95);
+    EXPECT_EQ(record.reserved0, 0);
+    EXPECT_STREQ(record.pluginClass, "stickweaver");
+    EXPECT_STREQ(record.versionText, "1.3");
+    EXPECT_EQ(record.pluginCategory, 1);
+    EXPECT_EQ(record.reserved1, 0);
+    EXPECT_NE(std::string(record.sourcePath).find("stickweaver/stickweaver"), std::string::npos)
+        << record.sourcePath;
+    EXPECT_GT(std::string(record.displayTitle).size(), 0u);
+    EXPECT_EQ(reinterpret_cast<void*>(record.createEntry), module.symbol("getPlugin"));
+    EXPECT_EQ(reinterpret_cast<void*>(record.releaseEntry), module.symbol("deleteMe"));
+}
+
+TEST_F(ModuleLoading, EveryRecordPointerPointsIntoTheModule) {
+    const PluginInfoRecord& record = module.record();
+    const void* image = imageOf(&record);
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(image, imageOf(reinterpret_cast<const void*>(&imageOf)));
+    const std::vector<const void*> pointers = {
+        record.sourcePath,
+        record.pluginClass,
+        record.displayTitle,
+        record.versionText,
+        reinterpret_cast<const void*>(record.createEntry),
+        reinterpret_cast<const void*>(record.releaseEntry),
+    };
+    for (const void* pointer : pointers) {
+        EXPECT_EQ(imageOf(pointer), image);
+    }
+}
+
+TEST_F(ModuleLoading, GetPluginReturnsOneObjectUntilReleased) {
+    auto* first = module.getPlugin()();
+    auto* second = module.getPlugin()();
+    ASSERT_EQ(first, second);
+    ASSERT_TRUE(*first);
+    EXPECT_EQ(first->use_count(), 1);
+    EXPECT_EQ(imageOf(first), imageOf(&module.record()));
+}
+
+TEST_F(ModuleLoading, DeleteMeEmptiesThePointerAndIsIdempotent) {
+    auto* owner = module.getPlugin()();
+    std::weak_ptr<BakkesMod::Plugin::BakkesModPlugin> watch = *owner;
+    module.deleteMe()();
+    EXPECT_FALSE(*owner);
+    EXPECT_TRUE(watch.expired());
+    module.deleteMe()();
+    module.deleteMe()();
+    EXPECT_FALSE(*owner);
+}
+
+TEST_F(ModuleLoading, ObjectOutlivesDeleteMeWhileSomeoneHoldsIt) {
+    auto held = *module.getPlugin()();
+    module.deleteMe()();
+    EXPECT_EQ(held.use_count(), 1);
+    held.reset();
+}
+
+TEST_F(ModuleLoading, AFreshObjectAfterReleaseStartsClean) {
+    stickweaver& first = plugin();
+    first.replayPlaybackActive = true;
+    first.lastCommands[4] = "boost 1";
+    first.logMode = std::make_shared<int>(2);
+    module.deleteMe()();
+    stickweaver& second = plugin();
+    EXPECT_FALSE(second.replayPlaybackActive);
+    EXPECT_EQ(second.lastCommands[4], "");
+    EXPECT_EQ(second.logMode, nullptr);
+    EXPECT_EQ(second.cvarManager, nullptr);
+    EXPECT_EQ(second.gameWrapper, nullptr);
+    for (const auto& command : second.commands) {
+        EXPECT_EQ(command, nullptr);
+    }
+}
+
+// The registration a host sees for one variable.
+struct ExpectedVariable {
+    std::string name;
+    std::string defaultValue;
+    std::string description;
+    bool hasMin;
+    float min;
+    bool hasMax;
+    float max;
+};
+
+std::vector<ExpectedVariable> expectedVariables() {
+    std::vector<ExpectedVariable> expected;
+    for (int n = 1; n <= 9; ++n) {
+        expected.push_back({"aCommand" + std::to_string(n), "",
+                            "Command " + std::to_string(n) + " to execute", false, 0.0f, false,
+                            0.0f});
+    }
+    expected.push_back({"stickweaver_ControllerIndex", "-1",
+                        "Locked controller index (-1 = Auto-find)", true, -1.0f, true, 3.0f});
+    expected.push_back({"stickweaver_logInputs", "0", "Show live controller values in console",
+                        true, 0.0f, true, 1.0f});
+    expected.push_back(
+        {"stickweaver_ForceExecute", "0", "Always use executeCommand", false, 0.0f, false, 0.0f});
+    expected.push_back({"stickweaver_LogMode", "0", "0=None, 1=On Change, 2=Always", true, 0.0f,
+                        true, 2.0f});
+    expected.push_back({"stickweaver_workWhileSpectating", "0", "work while spectating", false,
+                        0.0f, false, 0.0f});
+    return expected;
+}
+
+class ModuleOnLoad : public ModuleLoading {
+protected:
+    void load() {
+        owner = host->addPlugin("stickweaver");
+        stickweaver& p = plugin();
+        p.cvarManager = host->cvarManagerFor(owner);
+        p.gameWrapper = host->gameWrapperFor(owner);
+        // Through the base, as a host calls it: the module's own code is not linked here.
+        module.getPlugin()()->get()->onLoad();
+    }
+    void TearDown() override {
+        host->dropPlugin(owner);
+        ModuleLoading::TearDown();
+    }
+
+    std::shared_ptr<host::HostModel> host = host::HostModel::create();
+    host::OwnerId owner = 0;
+};
+
+TEST_F(ModuleOnLoad, RegistersAllFourteenVariablesExactly) {
+    load();
+    const auto variables = host->variables();
+    EXPECT_EQ(variables.size(), 14u);
+    for (const ExpectedVariable& want : expectedVariables()) {
+        SCOPED_TRACE(want.name);
+        const auto variable = host->findVariable(want.name);
+        ASSERT_NE(variable, nullptr);
+        EXPECT_EQ(variable->defaultValue(), want.defaultValue);
+        EXPECT_EQ(variable->value(), want.defaultValue);
+        EXPECT_EQ(variable->description(), want.description);
+        EXPECT_EQ(variable->limits().hasMin, want.hasMin);
+        EXPECT_EQ(variable->limits().min, want.min);
+        EXPECT_EQ(variable->limits().hasMax, want.hasMax);
+        EXPECT_EQ(variable->limits().max, want.max);
+        EXPECT_TRUE(variable->searchable());
+        EXPECT_TRUE(variable->saveToConfig());
+    }
+    EXPECT_EQ(host->findVariable("aCommand0"), nullptr);
+    EXPECT_EQ(host->findVariable("aCommand10"), nullptr);
+}
+
+TEST_F(ModuleOnLoad, MembersStartAtTheirDefaults) {
+    load();
+    const stickweaver& p = plugin();
+    ASSERT_NE(p.controllerIndex, nullptr);
+    EXPECT_EQ(*p.controllerIndex, -1);
+    EXPECT_EQ(*p.logMode, 0);
+    EXPECT_FALSE(*p.logInputs);
+    EXPECT_FALSE(*p.forceExecute);
+    EXPECT_FALSE(*p.workWhileSpectating);
+    EXPECT_FALSE(p.replayPlaybackActive);
+    for (std::size_t i = 0; i < kTemplateSlots; ++i) {
+        ASSERT_NE(p.commands[i], nullptr);
+        EXPECT_EQ(*p.commands[i], "");
+        EXPECT_EQ(p.lastCommands[i], "");
+    }
+}
+
+TEST_F(ModuleOnLoad, TemplateTextAlreadyInTheHostIsReadBack) {
+    host->registerVariable("aCommand3", "", "kept from an earlier session", {}, true, true);
+    ASSERT_TRUE(host->execute("aCommand3 \"boost_power lt*2\""));
+    stickweaver& p = plugin();
+    p.lastCommands[2] = "stale";
+    load();
+    EXPECT_EQ(*p.commands[2], "boost_power lt*2");
+    EXPECT_EQ(p.lastCommands[2], "");
+    EXPECT_EQ(*p.commands[1], "");
+}
+
+TEST_F(ModuleOnLoad, ConsoleSetsReachTheBoundMembers) {
+    load();
+    ASSERT_TRUE(host->execute("stickweaver_LogMode 2; stickweaver_ForceExecute 1"));
+    ASSERT_TRUE(host->execute("stickweaver_ControllerIndex 3; aCommand9 \"steer lslr\""));
+    const stickweaver& p = plugin();
+    EXPECT_EQ(*p.logMode, 2);
+    EXPECT_TRUE(*p.forceExecute);
+    EXPECT_EQ(*p.controllerIndex, 3);
+    EXPECT_EQ(*p.commands[8], "steer lslr");
+}
+
+TEST_F(ModuleOnLoad, SecondOnLoadGivesFreshValuesAndKeepsTemplates) {
+    load();
+    stickweaver& p = plugin();
+    ASSERT_TRUE(host->execute("aCommand1 \"boost lt\""));
+    const auto firstTemplate = p.commands[0];
+    module.getPlugin()()->get()->onLoad();
+    EXPECT_NE(p.commands[0], firstTemplate);
+    EXPECT_EQ(*p.commands[0], "boost lt");
+}
+
+// Symbols the module's dynamic table defines, demangled.
+std::vector<std::string> definedDynamicSymbols(const std::string& path) {
+    std::vector<std::string> names;
+    const std::string command = "nm -D -C --defined-only '" + path + "' 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) {
+        return names;
+    }
+    std::array<char, 1024> line{};
+    while (fgets(line.data(), static_cast<int>(line.size()), pipe.get()) != nullptr) {
+        std::string text(line.data());
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+            text.pop_back();
+        }
+        // "<address> <type> <name>"
+        const std::size_t first = text.find(' ');
+        const std::size_t second = first == std::string::npos ? first : text.find(' ', first + 1);
+        if (second != std::string::npos) {
+            names.push_back(text.substr(second + 1));
+        }
+    }
+    return names;
+}
+
+TEST(ModuleExports, OnlyTheEntryPointsAndTheBaseClassLeaveTheModule) {
+    const std::vector<std::string> names = definedDynamicSymbols(STICKWEAVER_MODULE_PATH);
+    ASSERT_FALSE(names.empty()) << "nm printed nothing for " << STICKWEAVER_MODULE_PATH;
+    const std::set<std::string> entryPoints = {"exports", "getPlugin", "deleteMe"};
+    std::set<std::string> found;
+    for (const std::string& name : names) {
+        if (entryPoints.count(name) != 0) {
+            found.insert(name);
+            continue;
+        }
+        const bool baseClassMember =
+            name.find("BakkesMod::Plugin::BakkesModPlugin") != std::string::npos;
+        EXPECT_TRUE(baseClassMember) << "unexpected export: " << name;
+    }
+    EXPECT_EQ(found, entryPoints);
+}
+
+}  // namespace

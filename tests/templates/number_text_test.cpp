@@ -1,0 +1,292 @@
+#include "templates/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "failure_capture.h"
+
+namespace {
+
+using sw::formatFourDecimals;
+using sw::formatSixDecimals;
+using sw::parseDecimalNumber;
+using sw::parseLeadingFloat;
+
+const std::string kInvalid = "invalid stod argument";
+const std::string kOutOfRange = "stod argument out of range";
+
+double fromBits(std::uint64_t bits) {
+    return std::bit_cast<double>(bits);
+}
+
+// "0." then zeroCount zeros then digits: smallFraction(2, "5") is "0.005".
+std::string smallFraction(std::size_t zeroCount, const char* digits = "") {
+    std::string text = "0.";
+    text.append(zeroCount, '0');
+    return text.append(digits);
+}
+
+// --- the evaluator's number conversion -----------------------------------
+
+TEST(ParseDecimalNumber, ConvertsTheLongestDecimalPrefixExactly) {
+    struct Case {
+        std::string run;
+        double expected;
+    };
+    const Case cases[] = {
+        {"0", 0.0},
+        {"7", 7.0},
+        {"007", 7.0},
+        {"5.", 5.0},
+        {".5", 0.5},
+        {"1.5.2", 1.5},
+        {"12..5", 12.0},
+        {"0.1", 0.1},
+        {"123.456", 123.456},
+        {"0.50196081399917602539", 0.50196081399917602539},
+        // More digits than a double holds: rounded once, to nearest.
+        {"9007199254740993", 9007199254740992.0},
+        {"9007199254740995", 9007199254740996.0},
+        // Subnormal values convert like any other.
+        {smallFraction(309, "1"), 1e-310},
+        {smallFraction(323, "49406564584124654"), std::numeric_limits<double>::denorm_min()},
+        // A zero text is zero, however long.
+        {smallFraction(399), 0.0},
+        {std::string(500, '0'), 0.0},
+        {"179769313486231570814527423731704356798070567525844996598917476803157260780028538760"
+         "589558632766878171540458953514382464234321326889464182768467546703537516986049910576"
+         "551282076245490090389328944075868508455133942304583236903222948165808559332123348274"
+         "797826204144723168738177180919299881250404026184124858368",
+         std::numeric_limits<double>::max()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run.substr(0, 40));
+        EXPECT_EQ(parseDecimalNumber(c.run), c.expected);
+    }
+}
+
+TEST(ParseDecimalNumber, RaisesInvalidArgumentWithoutADigitInFront) {
+    for (const std::string run : {"", ".", "..5", "..", "x1", "-1", "+1", " 1"}) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(failureOf([&] { parseDecimalNumber(run); }),
+                  (Failure{"std::invalid_argument", kInvalid}));
+    }
+}
+
+TEST(ParseDecimalNumber, RaisesOutOfRangeBeyondADoubleAndForNonZeroThatRoundsToZero) {
+    const std::string cases[] = {
+        std::string(400, '9'),
+        std::string("1").append(309, '0'),
+        smallFraction(399, "1"),
+        // Just below and exactly at half the smallest subnormal: rounds to 0.
+        smallFraction(323, "24703282292062327"),
+        smallFraction(
+            323, "247032822920623272088284396434110686182529901307162382212792841250337753635"),
+    };
+    for (const std::string& run : cases) {
+        SCOPED_TRACE(run.substr(0, 40));
+        EXPECT_EQ(failureOf([&] { parseDecimalNumber(run); }),
+                  (Failure{"std::out_of_range", kOutOfRange}));
+    }
+}
+
+// --- "%f" -----------------------------------------------------------------
+
+TEST(FormatSixDecimals, PrintsEveryDigitAndRoundsTiesToEven) {
+    struct Case {
+        double value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {0.0, "0.000000"},
+        {-0.0, "-0.000000"},
+        {1.0, "1.000000"},
+        {-0.5, "-0.500000"},
+        {10.0 / 3.0, "3.333333"},
+        {0.1 + 0.2, "0.300000"},
+        {static_cast<double>(128.0f / 255.0f), "0.501961"},
+        {-1.0 / 32768.0, "-0.000031"},
+        // Exact ties at the seventh decimal go to the even digit.
+        {1.0 / 128.0, "0.007812"},
+        {3.0 / 128.0, "0.023438"},
+        {5.0 / 128.0, "0.039062"},
+        {-3.0 / 128.0, "-0.023438"},
+        // Not ties: the doubles nearest these lie above and below the tie.
+        {0.0000015, "0.000002"},
+        {0.0000005, "0.000000"},
+        {1e-7, "0.000000"},
+        {-1e-7, "-0.000000"},
+        // Single-precision steps survive the widening.
+        {static_cast<double>(1234.5678f), "1234.567749"},
+        {static_cast<double>(16777217.0f), "16777216.000000"},
+        {1e22, "10000000000000000000000.000000"},
+        {std::ldexp(1.0, 127), "170141183460469231731687303715884105728.000000"},
+        {static_cast<double>(std::numeric_limits<float>::max()),
+         "340282346638528859811704183484516925440.000000"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+        {fromBits(0x7FF8'0000'0000'0000u), "nan"},
+        {fromBits(0x7FF0'0000'0000'0001u), "nan"},
+        {fromBits(0x7FFF'FFFF'FFFF'FFFFu), "nan"},
+        {fromBits(0xFFF8'0000'0000'0001u), "-nan"},
+        {fromBits(0xFFF4'0000'0000'0000u), "-nan"},
+        {fromBits(0xFFF8'0000'0000'0000u), "-nan(ind)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(formatSixDecimals(c.value), c.expected);
+    }
+}
+
+TEST(FormatSixDecimals, LargestDoubleIsNotCut) {
+    const std::string text = formatSixDecimals(std::numeric_limits<double>::max());
+    EXPECT_EQ(text.size(), 309u + 7u);
+    EXPECT_EQ(text.substr(0, 20), "17976931348623157081");
+    EXPECT_EQ(text.substr(text.size() - 13), "858368.000000");
+    EXPECT_EQ(formatSixDecimals(-std::numeric_limits<double>::max()),
+              std::string("-").append(text));
+}
+
+// --- four decimals ----------------------------------------------------------
+
+TEST(FormatFourDecimals, RoundsTheWidenedValueTiesToEvenWithoutSign) {
+    struct Case {
+        float value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {0.0f, "0.0000"},
+        {-0.0f, "0.0000"},
+        {0.5f, "0.5000"},
+        {1.0f, "1.0000"},
+        {128.0f / 255.0f, "0.5020"},
+        {1.0f / 255.0f, "0.0039"},
+        {0.25f, "0.2500"},
+        // Exact ties at the fifth decimal.
+        {0.03125f, "0.0312"},
+        {0.09375f, "0.0938"},
+        {0.15625f, "0.1562"},
+        // The float nearest 0.00035 lies below it: rounding its exact value
+        // gives 0.0003, rounding the short text "0.00035" would give 0.0004.
+        {0.00035f, "0.0003"},
+        {0.00015f, "0.0002"},
+        {1.0f / 32768.0f, "0.0000"},
+        {12345.678f, "12345.6777"},
+        // Magnitude only: the caller writes the '~'.
+        {-0.25f, "0.2500"},
+        {std::numeric_limits<float>::infinity(), "inf"},
+        {std::numeric_limits<float>::quiet_NaN(), "nan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(formatFourDecimals(static_cast<double>(c.value)), c.expected);
+    }
+}
+
+// --- the direct set's conversion ----------------------------------------------
+
+struct FloatCase {
+    std::string text;
+    float expected;
+};
+
+void expectSameFloat(std::optional<float> actual, float expected) {
+    ASSERT_TRUE(actual.has_value());
+    if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(*actual));
+        EXPECT_EQ(std::signbit(*actual), std::signbit(expected));
+    } else {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(*actual), std::bit_cast<std::uint32_t>(expected))
+            << *actual << " vs " << expected;
+    }
+}
+
+TEST(ParseLeadingFloat, ConvertsTheLongestNumericPrefix) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const FloatCase cases[] = {
+        {"1.004000", 1.004f},
+        {"0.5000x", 0.5f},
+        {" \t\n\v\f\r0.25", 0.25f},
+        {"-2.5", -2.5f},
+        {"+3", 3.0f},
+        {"-0", -0.0f},
+        {"5.", 5.0f},
+        {".5", 0.5f},
+        {"1,5", 1.0f},
+        {"1e3", 1000.0f},
+        {"2E-2", 0.02f},
+        {"1e", 1.0f},
+        {"1e+", 1.0f},
+        {"1e+x", 1.0f},
+        {"0x1.8p1", 3.0f},
+        {"0X.8", 0.5f},
+        {"-0x10", -16.0f},
+        {"0x1P-2", 0.25f},
+        {"0x1p", 1.0f},
+        {"0x", 0.0f},
+        {"0xg", 0.0f},
+        {"0x.", 0.0f},
+        {"inf", inf},
+        {"-Infinity", -inf},
+        {"INFINITE", inf},
+        {"infx", inf},
+        {"nan", nan},
+        {"NaN(123)x", nan},
+        {"-nan", -nan},
+        {"3.4028235e38", std::numeric_limits<float>::max()},
+        {"3.40282356e38", std::numeric_limits<float>::max()},
+        // Subnormal results convert normally.
+        {"1e-40", 1e-40f},
+        {"0x1p-149", std::numeric_limits<float>::denorm_min()},
+        {"0.7006493e-45", std::numeric_limits<float>::denorm_min()},
+        {"0e-999", 0.0f},
+        {"0.000", 0.0f},
+        {"16777217", 16777216.0f},
+    };
+    for (const FloatCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        expectSameFloat(parseLeadingFloat(c.text), c.expected);
+    }
+}
+
+TEST(ParseLeadingFloat, FailsWithoutANumberOrOutsideTheFloatRange) {
+    const std::string cases[] = {
+        "",
+        "   ",
+        "x1",
+        "+-5",
+        "--5",
+        "-+5",
+        "- 5",
+        ".",
+        ".e5",
+        "e5",
+        "in",
+        "na",
+        "\xA0"
+        "5",
+        // Overflow.
+        "1e39",
+        "-1e39",
+        "3.4028236e38",
+        "0x1p128",
+        std::string(400, '9'),
+        // Non-zero texts that round to zero.
+        "1e-46",
+        "0.7e-45",
+        "0x1p-150",
+        "-1e-50",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(parseLeadingFloat(text).has_value());
+    }
+}
+
+}  // namespace
