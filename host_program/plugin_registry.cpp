@@ -79,9 +79,9 @@ const PluginInfoRecord& PluginRegistry::checkedRecord(const LoadedLibrary& libra
                    std::to_string(sizeof(PluginInfoRecord)));
     }
     const auto& record = *static_cast<const PluginInfoRecord*>(address);
-    if (record.interfaceVersion != kInterfaceVersion) {
+    if (record.interfaceVersion != kPluginInterfaceVersion) {
         throw fail("interface version " + std::to_string(record.interfaceVersion) +
-                   ", this host speaks " + std::to_string(kInterfaceVersion));
+                   ", this host speaks " + std::to_string(kPluginInterfaceVersion));
     }
     if (record.pluginClass == nullptr || *record.pluginClass == '\0') {
         throw fail("its 'exports' record names no plug-in class");

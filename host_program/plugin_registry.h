@@ -11,7 +11,7 @@
 #include "host/host_model.h"
 #include "module_calls.h"
 #include "module_loader.h"
-#include "plugin_info_record.h"
+#include "host_sdk/plugin_info.h"
 
 namespace swhost {
 
