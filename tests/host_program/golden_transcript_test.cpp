@@ -131,4 +131,22 @@ INSTANTIATE_TEST_SUITE_P(Scripts, GoldenTranscript, testing::ValuesIn(scriptName
                              return param.param;
                          });
 
+// Standard input that is not a terminal is a script as well.
+TEST(ScriptFromStandardInput, RunsLikeAScriptAndNamesTheFailingLine) {
+    const fs::path folder = fs::path(HOST_RUNS_DIR) / "standard_input";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    writeFile(folder / "input.txt",
+              "echo from standard input\nnonsense_command\necho not reached\n");
+    const HostRun run =
+        runProgram(HOST_PROGRAM, {"--module-dir", HOST_MODULE_DIR}, folder, folder / "input.txt");
+    EXPECT_EQ(run.output,
+              "> echo from standard input\n"
+              "from standard input\n"
+              "> nonsense_command\n"
+              "Unknown command or variable: nonsense_command\n"
+              "error: <stdin>:2: the script stops at its first error\n");
+    EXPECT_EQ(run.exitCode, 1);
+}
+
 }  // namespace

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 HostRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                   const std::filesystem::path& folder) {
+                   const std::filesystem::path& folder, const std::filesystem::path& input) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
         throw std::runtime_error("pipe failed");
@@ -29,8 +29,8 @@ HostRun runProgram(const std::filesystem::path& program, const std::vector<std::
         throw std::runtime_error("fork failed");
     }
     if (child == 0) {
-        const int input = open("/dev/null", O_RDONLY);
-        if (input < 0 || dup2(input, STDIN_FILENO) < 0 || dup2(pipeEnds[1], STDOUT_FILENO) < 0 ||
+        const int source = open(input.c_str(), O_RDONLY);
+        if (source < 0 || dup2(source, STDIN_FILENO) < 0 || dup2(pipeEnds[1], STDOUT_FILENO) < 0 ||
             dup2(pipeEnds[1], STDERR_FILENO) < 0 || chdir(folder.c_str()) != 0) {
             _exit(127);
         }
