@@ -1,5 +1,6 @@
 #include "live_view.h"
 
+#include "command_error.h"
 #include "controller_sample.h"
 #include "stickweaver/templates/command_line.h"
 #include "stickweaver/templates/delivery_rules.h"
@@ -9,6 +10,7 @@ namespace swhost {
 namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+constexpr std::size_t kConsoleRows = 3;
 
 std::string cursorTo(std::size_t row, std::size_t column) {
     return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
@@ -54,6 +56,16 @@ void LiveView::setEnabled(bool enabled) {
         shown_.clear();
         regionTop_ = 0;
         return;
+    }
+    const TerminalSize size = terminal_.size();
+    const std::size_t height =
+        liveViewLines("", {}, currentSlots(), static_cast<std::size_t>(size.columns)).size();
+    // Below the view the console needs a line of output and the prompt.
+    if (static_cast<std::size_t>(size.rows) < height + kConsoleRows) {
+        enabled_ = false;
+        throw CommandError("the live view needs a terminal of at least " +
+                           std::to_string(height + kConsoleRows) + " rows, this one has " +
+                           std::to_string(size.rows));
     }
     shown_.clear();
     regionTop_ = 0;
@@ -116,7 +128,9 @@ void LiveView::refresh() {
 void LiveView::layOut(std::size_t height, TerminalSize size) {
     const auto rows = static_cast<std::size_t>(size.rows);
     std::string bytes = "\x1b[2J";
-    if (height + 2 < rows) {
+    // A terminal shrunk below the view's height gets no region; the view
+    // then scrolls with the console until the terminal grows again.
+    if (height + kConsoleRows <= rows) {
         bytes += "\x1b[" + std::to_string(height + 1) + ";" + std::to_string(rows) + "r";
     }
     bytes += cursorTo(rows, 1);

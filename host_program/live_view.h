@@ -21,6 +21,8 @@ public:
     LiveView& operator=(const LiveView&) = delete;
     ~LiveView();
 
+    // Switching on throws CommandError when the terminal is too short for
+    // the view and a console below it.
     void setEnabled(bool enabled);
     bool enabled() const { return enabled_; }
 
