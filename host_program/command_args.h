@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace swhost {
+
+// Argument helpers for console commands; each throws CommandError with a line
+// that says what was expected.
+void expectArgCount(const std::vector<std::string>& args, std::size_t min, std::size_t max,
+                    const std::string& usage);
+std::int64_t parseInteger(const std::string& text, std::int64_t min, std::int64_t max,
+                          const std::string& what);
+// "on"/"off", "1"/"0", "true"/"false".
+bool parseSwitch(const std::string& text, const std::string& what);
+std::string joinWords(const std::vector<std::string>& words, std::size_t first = 0);
+
+}  // namespace swhost

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace swhost {
+
+// Where every line the host prints goes: plain standard streams in script
+// mode, above the prompt when a terminal front end is active. It also counts
+// error lines so a script knows which of its lines failed.
+class ConsoleOutput {
+public:
+    using Writer = std::function<void(std::string_view line, bool isError)>;
+
+    ConsoleOutput();
+
+    void setWriter(Writer writer);
+
+    void info(std::string_view line);
+    // Writes "error: " and the message to the error stream.
+    void error(std::string_view message);
+
+    // Errors written while a module callback runs belong to the module's
+    // doings, not to the console line that started the frame; they are shown
+    // but not counted.
+    void pauseCounting() { ++countingPaused_; }
+    void resumeCounting() { --countingPaused_; }
+    std::uint64_t errorCount() const { return errorCount_; }
+
+private:
+    Writer writer_;
+    std::uint64_t errorCount_ = 0;
+    int countingPaused_ = 0;
+};
+
+// Writes straight to stdout / stderr, flushing each line so that both streams
+// stay in order when they share one pipe.
+void writeToStandardStreams(std::string_view line, bool isError);
+
+}  // namespace swhost

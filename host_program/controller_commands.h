@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "console.h"
+#include "controller/virtual_pad.h"
+#include "controller/xinput_sdl.h"
+
+namespace swhost {
+
+// The controllers the host offers: real ones through the SDL layer, found as
+// they are plugged in, and virtual pads that scripts and players without a
+// controller plug into a slot. Both reach the plug-in through the same path.
+class ControllerBay {
+public:
+    explicit ControllerBay(Console& console) : console_(console) {}
+
+    void registerCommands();
+
+    // Reports controllers that were plugged in or pulled out since the last
+    // look; the host's own virtual pads report themselves when plugged.
+    void noticeHotPlug();
+
+    // The connected slots and their names.
+    std::map<int, std::string> connected() const;
+
+    // Unplugs every virtual pad.
+    void unplugAll();
+
+private:
+    VirtualPad& padIn(const std::string& slotText);
+    void plug(const CommandArgs& args);
+    void list();
+
+    Console& console_;
+    std::map<int, VirtualPad> pads_;
+    std::map<int, std::string> seen_;
+};
+
+}  // namespace swhost

@@ -1,0 +1,113 @@
+#include "explain.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "stickweaver/templates/command_line.h"
+#include "stickweaver/templates/delivery_rules.h"
+#include "stickweaver/templates/variable_substitution.h"
+
+namespace swhost {
+namespace {
+
+std::string shortFloat(float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+// Why a line would not be set directly, or the direct set it would be.
+void decidePath(const std::string& line, const DeliverySettings& settings, bool logFlag,
+                Explanation& out) {
+    const std::string executed = "executed as a console command";
+    if (settings.forceExecute) {
+        out.how = executed + ": stickweaver_ForceExecute is on";
+        return;
+    }
+    if (logFlag) {
+        out.how = executed + " with the log flag: stickweaver_LogMode 1 logs every delivery";
+        return;
+    }
+    const sw::DirectSetSplit split = sw::splitDirectSet(line);
+    if (!split.candidate) {
+        if (split.refusal == sw::DirectSetRefusal::NotOneBlank) {
+            const auto blanks = std::count(line.begin(), line.end(), ' ');
+            out.how = executed + ": the line holds " +
+                      (blanks == 0 ? std::string("no blank") : std::to_string(blanks) + " blanks") +
+                      ", a direct set needs exactly one";
+        } else {
+            out.how = executed + ": the value after the blank does not start with a number";
+        }
+        return;
+    }
+    if (!settings.variableExists || !settings.variableExists(split.candidate->name)) {
+        out.how = executed + ": no console variable is named '" + split.candidate->name + "'";
+        return;
+    }
+    out.directSet = true;
+    out.how = "direct set of " + split.candidate->name + " to " +
+              shortFloat(split.candidate->value) +
+              ": one blank, the value is a number, and the variable exists";
+}
+
+}  // namespace
+
+Explanation explainTemplate(const std::string& templateText, const sw::ControllerReadings& values,
+                            const DeliverySettings& settings) {
+    Explanation out;
+    if (templateText.empty()) {
+        out.how = "nothing: the template is empty";
+        return out;
+    }
+    sw::ControllerValues = values;
+    out.substituted = sw::substituteVariables(templateText);
+    if (out.substituted == templateText) {
+        out.how =
+            "never delivered: the template holds no controller variable and no implied "
+            "multiplication";
+        return out;
+    }
+    out.line = sw::evaluateCommandLine(out.substituted);
+    switch (settings.logMode) {
+        case 0:
+            out.delivered = true;
+            decidePath(out.line, settings, false, out);
+            out.how += " (when the line changes)";
+            break;
+        case 1:
+            out.delivered = true;
+            decidePath(out.line, settings, true, out);
+            out.how += " (when the line changes)";
+            break;
+        case 2:
+            out.delivered = true;
+            decidePath(out.line, settings, false, out);
+            out.how +=
+                " (when the line changes; every 120th active frame it is executed with the "
+                "log flag instead)";
+            break;
+        default:
+            out.how = "never delivered: stickweaver_LogMode is " +
+                      std::to_string(settings.logMode) + ", outside 0 to 2";
+            break;
+    }
+    return out;
+}
+
+std::vector<std::string> explanationLines(const std::string& templateText,
+                                          const std::string& valuesSource,
+                                          const Explanation& explanation) {
+    std::vector<std::string> lines;
+    lines.push_back("template:    " + (templateText.empty() ? "(empty)" : templateText));
+    lines.push_back("values from: " + valuesSource);
+    if (!templateText.empty()) {
+        lines.push_back("substituted: " + explanation.substituted);
+    }
+    if (!explanation.line.empty()) {
+        lines.push_back("line:        " + explanation.line);
+    }
+    lines.push_back("delivery:    " + explanation.how);
+    return lines;
+}
+
+}  // namespace swhost

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "console.h"
+#include "frame_driver.h"
+#include "module_calls.h"
+
+namespace swhost {
+
+inline constexpr const char* kReplayPlaybackBegin =
+    "Function GameEvent_Soccar_TA.ReplayPlayback.BeginState";
+inline constexpr const char* kReplayPlaybackEnd =
+    "Function GameEvent_Soccar_TA.ReplayPlayback.EndState";
+
+// The game the host pretends to run: where the player is (what the four
+// game-state queries answer), whether a camera and a local car exist, the
+// replay-playback events, and game variables for templates to drive.
+class GameSimulation {
+public:
+    GameSimulation(Console& console, FrameDriver& frames, ModuleCalls& calls);
+
+    void registerCommands();
+
+private:
+    void fire(const std::string& eventName);
+    void createVariable(const std::string& name, const std::string& value,
+                        const std::string& description);
+    void printState();
+
+    Console& console_;
+    FrameDriver& frames_;
+    ModuleCalls& calls_;
+    // What the host last fired; the plug-in keeps its own flag.
+    bool playbackRunning_ = false;
+};
+
+}  // namespace swhost

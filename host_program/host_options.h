@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace swhost {
+
+struct HostOptions {
+    std::optional<std::string> script;  // --script FILE ("-" for standard input)
+    std::vector<std::string> loads;     // --load MODULE, in order
+    std::vector<std::string> execs;     // --exec FILE, before the console starts
+    std::optional<std::filesystem::path> configFile;
+    bool noConfig = false;
+    std::optional<std::filesystem::path> moduleFolder;
+    double framesPerSecond = 120.0;
+    bool trace = false;
+    bool echo = true;
+    bool keepGoing = false;
+    bool help = false;
+};
+
+// Parses the command line; throws std::invalid_argument with a message that
+// names the offending argument.
+HostOptions parseHostOptions(const std::vector<std::string>& args);
+
+std::string hostUsage();
+
+// Where the settings file lives when none is named: the user's configuration
+// folder.
+std::filesystem::path defaultConfigFile();
+
+}  // namespace swhost

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config_file.h"
+#include "console.h"
+#include "console_output.h"
+#include "controller_commands.h"
+#include "fault_log.h"
+#include "frame_driver.h"
+#include "game_commands.h"
+#include "host/host_model.h"
+#include "module_calls.h"
+#include "plugin_registry.h"
+#include "trace.h"
+
+namespace swhost {
+
+struct SessionSettings {
+    std::filesystem::path moduleFolder;
+    std::optional<std::filesystem::path> configFile;
+    bool trace = false;
+};
+
+// Everything one run of the host owns, wired together: the host model, its
+// console with the host's commands, the plug-ins, the simulated game, the
+// controllers, the trace and the settings file. Front ends (script runner,
+// interactive terminal) feed it console lines and frames.
+class HostSession {
+public:
+    explicit HostSession(const SessionSettings& settings);
+    HostSession(const HostSession&) = delete;
+    HostSession& operator=(const HostSession&) = delete;
+    ~HostSession();
+
+    ConsoleOutput& output() { return output_; }
+    Console& console() { return console_; }
+    host::HostModel& host() { return *host_; }
+    PluginRegistry& registry() { return registry_; }
+    FrameDriver& frames() { return frames_; }
+    ModuleCalls& calls() { return calls_; }
+    ControllerBay& controllers() { return controllers_; }
+
+    // Reads the settings file, if there is one.
+    void readConfig();
+    // Saves the settings file, unloads every plug-in and unplugs the virtual
+    // pads. Safe to call twice.
+    void shutdown();
+
+    // Runs the console lines of a file; throws CommandError naming the first
+    // line that failed.
+    void exec(const std::string& file);
+
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    // Called with every delivery, after the trace has seen it.
+    void addDeliveryListener(std::function<void(const host::HostModel::Delivery&)> listener);
+
+private:
+    void registerCommands();
+    void explain(const CommandArgs& args);
+    void printVariables(const CommandArgs& args);
+    void printHelp();
+
+    ConsoleOutput output_;
+    std::shared_ptr<host::HostModel> host_;
+    Console console_;
+    ModuleCalls calls_;
+    FaultLog faults_;
+    PluginRegistry registry_;
+    FrameDriver frames_;
+    Trace trace_;
+    GameSimulation game_;
+    ControllerBay controllers_;
+    std::optional<ConfigFile> config_;
+    std::vector<std::function<void(const host::HostModel::Delivery&)>> deliveryListeners_;
+    int execDepth_ = 0;
+    bool quit_ = false;
+    bool shutDown_ = false;
+};
+
+}  // namespace swhost

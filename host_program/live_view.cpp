@@ -1,0 +1,161 @@
+#include "live_view.h"
+
+#include "command_error.h"
+#include "controller_sample.h"
+#include "stickweaver/templates/command_line.h"
+#include "stickweaver/templates/delivery_rules.h"
+#include "stickweaver/templates/variable_substitution.h"
+
+namespace swhost {
+namespace {
+
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+constexpr std::size_t kConsoleRows = 3;
+
+std::string cursorTo(std::size_t row, std::size_t column) {
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+// The line a template yields with the host's reading of the controller.
+std::string lineFor(const std::string& templateText, const sw::ControllerReadings& values) {
+    sw::ControllerValues = values;
+    const std::string substituted = sw::substituteVariables(templateText);
+    if (substituted == templateText) {
+        return {};
+    }
+    return sw::evaluateCommandLine(substituted);
+}
+
+bool deliveryMatches(const host::HostModel::Delivery& delivery, const std::string& line) {
+    if (line.empty()) {
+        return false;
+    }
+    if (delivery.kind == host::HostModel::Delivery::Kind::Executed) {
+        return delivery.line == line;
+    }
+    const sw::DirectSetSplit split = sw::splitDirectSet(line);
+    return split.candidate && split.candidate->name == delivery.variable;
+}
+
+}  // namespace
+
+LiveView::~LiveView() {
+    setEnabled(false);
+}
+
+void LiveView::setEnabled(bool enabled) {
+    if (enabled == enabled_) {
+        return;
+    }
+    enabled_ = enabled;
+    if (!enabled) {
+        // Give the whole screen back to the console.
+        const TerminalSize size = terminal_.size();
+        terminal_.writeRaw("\x1b[r" + cursorTo(static_cast<std::size_t>(size.rows), 1));
+        terminal_.redrawPrompt();
+        shown_.clear();
+        regionTop_ = 0;
+        return;
+    }
+    const TerminalSize size = terminal_.size();
+    const std::size_t height =
+        liveViewLines("", {}, currentSlots(), static_cast<std::size_t>(size.columns)).size();
+    // Below the view the console needs a line of output and the prompt.
+    if (static_cast<std::size_t>(size.rows) < height + kConsoleRows) {
+        enabled_ = false;
+        throw CommandError("the live view needs a terminal of at least " +
+                           std::to_string(height + kConsoleRows) + " rows, this one has " +
+                           std::to_string(size.rows));
+    }
+    shown_.clear();
+    regionTop_ = 0;
+    lastDraw_ = {};
+    refresh();
+}
+
+std::array<SlotView, kTemplateSlots> LiveView::currentSlots() const {
+    std::array<SlotView, kTemplateSlots> slots;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (const auto variable = host_.findVariable("aCommand" + std::to_string(i + 1))) {
+            slots[i].templateText = variable->value();
+        }
+        slots[i].lastDelivered = lastDelivered_[i];
+    }
+    return slots;
+}
+
+void LiveView::onDelivery(const host::HostModel::Delivery& delivery) {
+    const ControllerSample sample = sampleController(host_);
+    const auto slots = currentSlots();
+    // Slots deliver in order within a frame, so the search goes on from the
+    // slot after the last match.
+    for (std::size_t slot = nextSlot_; slot < slots.size(); ++slot) {
+        const std::string line = lineFor(slots[slot].templateText, sample.values);
+        if (deliveryMatches(delivery, line)) {
+            lastDelivered_[slot] = line;
+            nextSlot_ = slot + 1;
+            return;
+        }
+    }
+}
+
+void LiveView::refresh() {
+    if (!enabled_) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastDraw_ < kRedrawInterval) {
+        return;
+    }
+    const TerminalSize size = terminal_.size();
+    const ControllerSample sample = sampleController(host_);
+    const auto lines = liveViewLines(sample.source, sample.values, currentSlots(),
+                                     static_cast<std::size_t>(size.columns));
+    if (lines == shown_ && size.rows == laidOutFor_.rows && size.columns == laidOutFor_.columns) {
+        return;
+    }
+    lastDraw_ = now;
+    if (lines.size() != regionTop_ || size.rows != laidOutFor_.rows ||
+        size.columns != laidOutFor_.columns) {
+        layOut(lines.size(), size);
+    }
+    draw(lines);
+    shown_ = lines;
+}
+
+// Keeps the console below the view: a scroll region from the row under the
+// block to the bottom, with the prompt on the last row.
+void LiveView::layOut(std::size_t height, TerminalSize size) {
+    const auto rows = static_cast<std::size_t>(size.rows);
+    std::string bytes = "\x1b[2J";
+    // A terminal shrunk below the view's height gets no region; the view
+    // then scrolls with the console until the terminal grows again.
+    if (height + kConsoleRows <= rows) {
+        bytes += "\x1b[" + std::to_string(height + 1) + ";" + std::to_string(rows) + "r";
+    }
+    bytes += cursorTo(rows, 1);
+    terminal_.writeRaw(bytes);
+    terminal_.redrawPrompt();
+    regionTop_ = height;
+    laidOutFor_ = size;
+    shown_.clear();
+}
+
+void LiveView::draw(const std::vector<std::string>& lines) {
+    // Save and restore the cursor so the line being typed stays where it is.
+    std::string bytes =
+        "\x1b"
+        "7";
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        if (row < shown_.size() && shown_[row] == lines[row]) {
+            continue;
+        }
+        bytes += cursorTo(row + 1, 1) + "\x1b[2K" + lines[row];
+    }
+    bytes +=
+        "\x1b"
+        "8";
+    terminal_.writeRaw(bytes);
+}
+
+}  // namespace swhost

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "host/host_model.h"
+#include "live_view_text.h"
+#include "terminal.h"
+
+namespace swhost {
+
+// The live view on a terminal: a block at the top of the screen, redrawn in
+// place, while the console scrolls below it (a scroll region), so the view
+// never floods the terminal.
+class LiveView {
+public:
+    LiveView(host::HostModel& host, Terminal& terminal) : host_(host), terminal_(terminal) {}
+    LiveView(const LiveView&) = delete;
+    LiveView& operator=(const LiveView&) = delete;
+    ~LiveView();
+
+    // Switching on throws CommandError when the terminal is too short for
+    // the view and a console below it.
+    void setEnabled(bool enabled);
+    bool enabled() const { return enabled_; }
+
+    // Matches a delivery to the slot whose line it is.
+    void onDelivery(const host::HostModel::Delivery& delivery);
+    // A frame ended: deliveries of the next frame start again at slot 1.
+    void endFrame() { nextSlot_ = 0; }
+    // Redraws when something changed, at most a few times a second.
+    void refresh();
+
+private:
+    std::array<SlotView, kTemplateSlots> currentSlots() const;
+    void layOut(std::size_t height, TerminalSize size);
+    void draw(const std::vector<std::string>& lines);
+
+    host::HostModel& host_;
+    Terminal& terminal_;
+    bool enabled_ = false;
+    std::array<std::string, kTemplateSlots> lastDelivered_;
+    std::size_t nextSlot_ = 0;
+    std::vector<std::string> shown_;
+    std::size_t regionTop_ = 0;
+    TerminalSize laidOutFor_{};
+    std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+}  // namespace swhost

@@ -1,0 +1,51 @@
+#include "module_calls.h"
+
+#include <exception>
+#include <utility>
+
+namespace swhost {
+
+void ModuleCalls::enter(const std::function<void()>& call) {
+    struct Depth {
+        ModuleCalls& calls;
+        explicit Depth(ModuleCalls& c) : calls(c) {
+            ++calls.depth_;
+            calls.output_.pauseCounting();
+        }
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
+        ~Depth() {
+            calls.output_.resumeCounting();
+            --calls.depth_;
+        }
+    } depth(*this);
+    call();
+}
+
+void ModuleCalls::runOrDefer(std::function<void()> action) {
+    if (inside()) {
+        deferred_.push_back(std::move(action));
+        return;
+    }
+    action();
+}
+
+void ModuleCalls::runDeferred() {
+    while (!inside() && !deferred_.empty()) {
+        auto batch = std::move(deferred_);
+        deferred_.clear();
+        // Module code asked for these, so their errors are reported like
+        // the module's other doings: shown, not held against a console line.
+        output_.pauseCounting();
+        for (auto& action : batch) {
+            try {
+                action();
+            } catch (const std::exception& failure) {
+                output_.error(failure.what());
+            }
+        }
+        output_.resumeCounting();
+    }
+}
+
+}  // namespace swhost

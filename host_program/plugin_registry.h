@@ -1,0 +1,77 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console_output.h"
+#include "fault_log.h"
+#include "host/host_model.h"
+#include "module_calls.h"
+#include "module_loader.h"
+#include "host_sdk/plugin_info.h"
+
+namespace swhost {
+
+struct PluginSummary {
+    std::string name;
+    std::string version;
+    std::string title;
+    std::string file;  // as the player asked for it
+};
+
+// The plug-ins the host has loaded, and their whole life: open the library,
+// check its record, create the object, hand it the host, start it; and in
+// reverse on unload. Failures throw CommandError with one line that names
+// the file and the cause; the registry is left as it was.
+class PluginRegistry {
+public:
+    PluginRegistry(std::shared_ptr<host::HostModel> host, ConsoleOutput& output, ModuleCalls& calls,
+                   FaultLog& faults, std::filesystem::path moduleFolder);
+    PluginRegistry(const PluginRegistry&) = delete;
+    PluginRegistry& operator=(const PluginRegistry&) = delete;
+    ~PluginRegistry();
+
+    // request is a path, or a bare file name looked up in the module folder
+    // (the platform's extension added when it has none). Returns the name.
+    std::string load(const std::string& request);
+    void unload(const std::string& name);
+    // Unloads and loads the same file again; console variables keep their values.
+    void reload(const std::string& name);
+    // Unloads every plug-in, the last loaded first.
+    void unloadAll();
+
+    std::vector<PluginSummary> list() const;
+    bool isLoaded(const std::string& name) const;
+    // The plug-in name behind an owner id, or "host".
+    std::string nameOf(host::OwnerId owner) const;
+
+    // Called with the name after each successful load (and its onLoad).
+    void setLoadListener(std::function<void(const std::string&)> listener);
+
+private:
+    struct Plugin;
+    struct Resolved {
+        std::filesystem::path path;
+        std::string shown;
+    };
+
+    Resolved resolve(const std::string& request) const;
+    const PluginInfoRecord& checkedRecord(const LoadedLibrary& library,
+                                          const std::string& shown) const;
+    void start(Plugin& plugin);
+    void finish(Plugin& plugin);
+    std::vector<std::unique_ptr<Plugin>>::iterator find(const std::string& name);
+
+    std::shared_ptr<host::HostModel> host_;
+    ConsoleOutput& output_;
+    ModuleCalls& calls_;
+    FaultLog& faults_;
+    std::filesystem::path moduleFolder_;
+    std::function<void(const std::string&)> loadListener_;
+    std::vector<std::unique_ptr<Plugin>> plugins_;
+};
+
+}  // namespace swhost

@@ -1,0 +1,85 @@
+#include "explain.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace swhost {
+namespace {
+
+struct ExplainCase {
+    const char* what;
+    std::string templateText;
+    int logMode;
+    bool forceExecute;
+    bool delivered;
+    bool directSet;
+    std::string line;
+    std::string howStartsWith;
+};
+
+TEST(Explain, SaysHowEachTemplateWouldBeDelivered) {
+    const ExplainCase cases[] = {
+        {"a known variable and one blank", "boost_power lt*2", 0, false, true, true,
+         "boost_power 1.000000", "direct set of boost_power to 1:"},
+        {"an unknown variable", "unknown_thing lt*2", 0, false, true, false,
+         "unknown_thing 1.000000", "executed as a console command: no console variable is named"},
+        {"two blanks", "say lt x", 0, false, true, false, "say 0.5000 x",
+         "executed as a console command: the line holds 2 blanks"},
+        {"no blank", "lt", 0, false, true, false, "0.5000",
+         "executed as a console command: the line holds no blank"},
+        {"a value that is no number", "boost_power x+lt", 0, false, true, false,
+         "boost_power x+0.5000", "executed as a console command: the value after the blank"},
+        {"a leading number is enough", "boost_power ltx", 0, false, true, true,
+         "boost_power 0.5000x", "direct set of boost_power to 0.5:"},
+        {"forced execution", "boost_power lt*2", 0, true, true, false, "boost_power 1.000000",
+         "executed as a console command: stickweaver_ForceExecute is on"},
+        {"log mode 1", "boost_power lt*2", 1, false, true, false, "boost_power 1.000000",
+         "executed as a console command with the log flag"},
+        {"log mode 2", "boost_power lt*2", 2, false, true, true, "boost_power 1.000000",
+         "direct set of boost_power to 1:"},
+        {"log mode out of range", "boost_power lt*2", 3, false, false, false,
+         "boost_power 1.000000", "never delivered: stickweaver_LogMode is 3"},
+        {"no variable in the template", "boost_power 1", 0, false, false, false, "",
+         "never delivered: the template holds no controller variable"},
+        {"an implied multiplication alone", "x 2(3)", 0, false, true, false, "x 6.000000",
+         "executed as a console command: no console variable is named 'x'"},
+        {"an empty slot", "", 0, false, false, false, "", "nothing: the template is empty"},
+    };
+    sw::ControllerReadings values{};
+    values.lt = 0.5f;
+    const std::set<std::string> known{"boost_power"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeliverySettings settings;
+        settings.logMode = c.logMode;
+        settings.forceExecute = c.forceExecute;
+        settings.variableExists = [&known](const std::string& name) {
+            return known.count(name) != 0;
+        };
+        const Explanation out = explainTemplate(c.templateText, values, settings);
+        EXPECT_EQ(out.delivered, c.delivered);
+        EXPECT_EQ(out.directSet, c.directSet);
+        EXPECT_EQ(out.line, c.line);
+        EXPECT_EQ(out.how.rfind(c.howStartsWith, 0), 0u) << out.how;
+    }
+}
+
+TEST(Explain, ShowsTheSubstitutedTextWithNegativeValuesAsTilde) {
+    sw::ControllerReadings values{};
+    values.lslr = -0.25f;
+    DeliverySettings settings;
+    settings.variableExists = [](const std::string&) { return true; };
+    const Explanation out = explainTemplate("steer 1+lslr", values, settings);
+    EXPECT_EQ(out.substituted, "steer 1+~0.2500");
+    EXPECT_EQ(out.line, "steer 0.750000");
+    const auto lines = explanationLines("steer 1+lslr", "slot 0", out);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "template:    steer 1+lslr");
+    EXPECT_EQ(lines[2], "substituted: steer 1+~0.2500");
+    EXPECT_EQ(lines[3], "line:        steer 0.750000");
+}
+
+}  // namespace
+}  // namespace swhost

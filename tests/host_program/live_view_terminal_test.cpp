@@ -1,0 +1,116 @@
+// The live view in a real terminal: the host runs interactively inside tmux,
+// and the captured screen must equal the stored capture in terminal/. It shows
+// that the view is drawn once, in place, with the console scrolling below it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "host_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Tmux {
+public:
+    Tmux() : socket_("stickweaver-live-test-" + std::to_string(getpid())) {}
+    Tmux(const Tmux&) = delete;
+    Tmux& operator=(const Tmux&) = delete;
+    ~Tmux() { run({"kill-server"}); }
+
+    HostRun run(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"-L", socket_});
+        return runProgram(tmuxPath(), args, fs::current_path());
+    }
+
+    std::string capture() const { return run({"capture-pane", "-p", "-t", "live"}).output; }
+
+    static fs::path tmuxPath() {
+        for (const char* folder : {"/usr/bin", "/bin", "/usr/local/bin"}) {
+            if (fs::exists(fs::path(folder) / "tmux")) {
+                return fs::path(folder) / "tmux";
+            }
+        }
+        return {};
+    }
+
+private:
+    std::string socket_;
+};
+
+bool updating() {
+    const char* update = std::getenv("STICKWEAVER_UPDATE_GOLDENS");
+    return update != nullptr && std::string(update) == "1";
+}
+
+// The screen once it equals expected, or, when the stored capture is being
+// written anew, once it has stayed the same for a while; the last capture when
+// the time is up.
+std::string settledCapture(const Tmux& tmux, const std::string& expected) {
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    std::string previous;
+    int unchanged = 0;
+    for (;;) {
+        std::this_thread::sleep_for(300ms);
+        const std::string now = tmux.capture();
+        if (now == expected && !updating()) {
+            return now;
+        }
+        unchanged = now == previous ? unchanged + 1 : 0;
+        previous = now;
+        if ((updating() && unchanged >= 5) || std::chrono::steady_clock::now() > deadline) {
+            return now;
+        }
+    }
+}
+
+void checkOrUpdate(const std::string& actual, const fs::path& golden) {
+    if (updating()) {
+        fs::create_directories(golden.parent_path());
+        writeFile(golden, actual);
+        return;
+    }
+    EXPECT_EQ(readFile(golden), actual) << "capture stored in " << golden;
+}
+
+TEST(LiveViewInTerminal, DrawsInPlaceWhileTheConsoleScrollsBelow) {
+    if (Tmux::tmuxPath().empty()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const fs::path folder = fs::path(HOST_RUNS_DIR) / "live_view";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(HOST_TERMINAL_DIR) / "live_setup.txt", folder / "live_setup.txt");
+    const std::string command = std::string("cd '") + folder.string() + "' && exec '" +
+                                HOST_PROGRAM + "' --no-config --module-dir '" + HOST_MODULE_DIR +
+                                "' --load stickweaver --exec live_setup.txt";
+
+    Tmux tmux;
+    ASSERT_EQ(
+        tmux.run({"new-session", "-d", "-s", "live", "-x", "90", "-y", "24", command}).exitCode, 0);
+    const fs::path first = fs::path(HOST_TERMINAL_DIR) / "live_view.pane";
+    const std::string drawn = settledCapture(tmux, readFile(first));
+    checkOrUpdate(drawn, first);
+
+    tmux.run({"send-keys", "-t", "live", "echo typed below the view", "Enter"});
+    tmux.run({"send-keys", "-t", "live", "pad triggers 0 255 0", "Enter"});
+    const fs::path second = fs::path(HOST_TERMINAL_DIR) / "live_view_after_typing.pane";
+    const std::string typed = settledCapture(tmux, readFile(second));
+    checkOrUpdate(typed, second);
+
+    tmux.run({"send-keys", "-t", "live", "quit", "Enter"});
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ended = tmux.run({"has-session", "-t", "live"}).exitCode != 0;
+    }
+    EXPECT_TRUE(ended) << "the host did not leave on quit";
+}
+
+}  // namespace
