@@ -95,7 +95,8 @@ bool ConfigFile::write(const host::HostModel& host, ConsoleOutput& output) const
     std::filesystem::path fresh = path_;
     fresh += ".new";
     {
-        std::ofstream out(fresh, std::ios::trunc);
+        // Binary, so lines end in "\n" on Windows too and the file is the same everywhere.
+        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
         out << "# stickweaver-host settings: console lines, read at start, written on exit\n";
         for (const auto& entry : lines) {
             out << entry.second << '\n';

@@ -1,86 +1,16 @@
 #include "controller_commands.h"
 
-#include <cstdint>
-
 #include "command_args.h"
-#include "command_error.h"
 
 namespace swhost {
-namespace {
-
-constexpr std::int64_t kSlots = 4;
-
-std::uint8_t triggerValue(const std::string& text, const std::string& what) {
-    return static_cast<std::uint8_t>(parseInteger(text, 0, 255, what));
-}
-
-std::int16_t axisValue(const std::string& text, const std::string& what) {
-    return static_cast<std::int16_t>(parseInteger(text, -32768, 32767, what));
-}
-
-}  // namespace
 
 void ControllerBay::registerCommands() {
-    console_.addCommand(
-        "pad",
-        "Virtual pad: pad plug [SLOT] | unplug SLOT | triggers SLOT L R | sticks SLOT LX LY RX RY",
-        [this](const CommandArgs& args) {
-            const std::string usage =
-                "pad plug [SLOT] | pad unplug SLOT | pad triggers SLOT LEFT RIGHT | pad sticks "
-                "SLOT LX LY RX RY";
-            if (args.empty()) {
-                throw CommandError("usage: " + usage);
-            }
-            const std::string& action = args[0];
-            if (action == "plug") {
-                plug(args);
-            } else if (action == "unplug") {
-                expectArgCount(args, 2, 2, "pad unplug SLOT");
-                const int slot = padIn(args[1]).slot();
-                pads_.erase(slot);
-                seen_.erase(slot);
-                console_.output().info("virtual pad unplugged from slot " + std::to_string(slot));
-            } else if (action == "triggers") {
-                expectArgCount(args, 4, 4, "pad triggers SLOT LEFT RIGHT (0 to 255)");
-                padIn(args[1]).setTriggers(triggerValue(args[2], "the left trigger"),
-                                           triggerValue(args[3], "the right trigger"));
-            } else if (action == "sticks") {
-                expectArgCount(args, 6, 6, "pad sticks SLOT LX LY RX RY (-32768 to 32767, Y up)");
-                padIn(args[1]).setSticks(axisValue(args[2], "LX"), axisValue(args[3], "LY"),
-                                         axisValue(args[4], "RX"), axisValue(args[5], "RY"));
-            } else {
-                throw CommandError("usage: " + usage);
-            }
-        });
+    console_.addCommand("pad", padHelp(), [this](const CommandArgs& args) { padCommand(args); });
     console_.addCommand("pads", "List the connected controllers by slot",
                         [this](const CommandArgs& args) {
                             expectArgCount(args, 0, 0, "pads");
                             list();
                         });
-}
-
-void ControllerBay::plug(const CommandArgs& args) {
-    expectArgCount(args, 1, 2, "pad plug [SLOT]");
-    const int preferred =
-        args.size() == 2 ? static_cast<int>(parseInteger(args[1], 0, kSlots - 1, "the slot")) : -1;
-    std::optional<VirtualPad> pad = VirtualPad::plug(preferred);
-    if (!pad) {
-        throw CommandError("no free controller slot for a virtual pad");
-    }
-    const int slot = pad->slot();
-    pads_.erase(slot);
-    pads_.emplace(slot, std::move(*pad));
-    seen_ = connected();
-    console_.output().info("virtual pad plugged into slot " + std::to_string(slot));
-}
-
-VirtualPad& ControllerBay::padIn(const std::string& slotText) {
-    const auto slot = static_cast<int>(parseInteger(slotText, 0, kSlots - 1, "the slot"));
-    const auto found = pads_.find(slot);
-    if (found == pads_.end()) {
-        throw CommandError("slot " + std::to_string(slot) + " holds no virtual pad");
-    }
-    return found->second;
 }
 
 void ControllerBay::list() {
@@ -89,18 +19,10 @@ void ControllerBay::list() {
         console_.output().info("no controller connected");
     }
     for (const auto& [slot, name] : slots) {
-        const bool isVirtual = pads_.count(slot) != 0;
+        const bool isVirtual = pluggedByHost(slot);
         console_.output().info("slot " + std::to_string(slot) + ": " + name +
                                (isVirtual ? ", plugged by the host" : ""));
     }
-}
-
-std::map<int, std::string> ControllerBay::connected() const {
-    std::map<int, std::string> slots;
-    for (const auto& controller : xinput_sdl::connectedControllers()) {
-        slots[controller.slot] = controller.name;
-    }
-    return slots;
 }
 
 void ControllerBay::noticeHotPlug() {
@@ -119,11 +41,6 @@ void ControllerBay::noticeHotPlug() {
         }
     }
     seen_ = now;
-}
-
-void ControllerBay::unplugAll() {
-    pads_.clear();
-    seen_ = connected();
 }
 
 }  // namespace swhost

@@ -4,14 +4,18 @@
 #include <string>
 
 #include "console.h"
+#if !defined(_WIN32)
 #include "controller/virtual_pad.h"
 #include "controller/xinput_sdl.h"
+#endif
 
 namespace swhost {
 
 // The controllers the host offers: real ones through the SDL layer, found as
 // they are plugged in, and virtual pads that scripts and players without a
 // controller plug into a slot. Both reach the plug-in through the same path.
+// On Windows the module reads the system's XInput, which the host cannot
+// plug pads into: there it offers the real controllers alone.
 class ControllerBay {
 public:
     explicit ControllerBay(Console& console) : console_(console) {}
@@ -29,12 +33,18 @@ public:
     void unplugAll();
 
 private:
-    VirtualPad& padIn(const std::string& slotText);
-    void plug(const CommandArgs& args);
+    static const char* padHelp();
+    void padCommand(const CommandArgs& args);
     void list();
+    bool pluggedByHost(int slot) const;
 
     Console& console_;
+#if !defined(_WIN32)
+    VirtualPad& padIn(const std::string& slotText);
+    void plug(const CommandArgs& args);
+
     std::map<int, VirtualPad> pads_;
+#endif
     std::map<int, std::string> seen_;
 };
 

@@ -95,6 +95,11 @@ Type "help" at the console for its commands.
 }
 
 std::filesystem::path defaultConfigFile() {
+#if defined(_WIN32)
+    if (const char* appData = std::getenv("APPDATA"); appData && *appData) {
+        return std::filesystem::path(appData) / "stickweaver" / "host.cfg";
+    }
+#endif
     if (const char* configHome = std::getenv("XDG_CONFIG_HOME"); configHome && *configHome) {
         return std::filesystem::path(configHome) / "stickweaver" / "host.cfg";
     }

@@ -1,12 +1,11 @@
 #include "interactive_session.h"
 
-#include <poll.h>
+#if !defined(_WIN32)
 #include <signal.h>
+#endif
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <ctime>
 
 #include "command_args.h"
 #include "command_error.h"
@@ -28,24 +27,20 @@ extern "C" void onStopSignal(int) {
 }
 
 void catchStopSignals() {
+#if defined(_WIN32)
+    // The C runtime turns Ctrl-C into SIGINT and Ctrl-Break or closing the
+    // console window into SIGBREAK.
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+    std::signal(SIGBREAK, onStopSignal);
+#else
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
-}
-
-// Waits for input until the deadline; true when input is ready.
-bool waitForInput(int descriptor, Clock::time_point deadline) {
-    const auto left = std::max(deadline - Clock::now(), Clock::duration::zero());
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-    timespec timeout{};
-    timeout.tv_sec = static_cast<std::time_t>(nanoseconds / 1'000'000'000);
-    timeout.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
-    pollfd input{descriptor, POLLIN, 0};
-    const int ready = ppoll(&input, 1, &timeout, nullptr);
-    return ready > 0 && (input.revents & (POLLIN | POLLHUP)) != 0;
+#endif
 }
 
 void registerInteractiveCommands(HostSession& session, LiveView& live, bool& paused) {
@@ -86,7 +81,7 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
         std::chrono::duration<double>(1.0 / settings.framesPerSecond));
     auto nextFrame = Clock::now() + period;
     while (!session.quitRequested() && stopRequested == 0 && !terminal.inputClosed()) {
-        if (waitForInput(terminal.inputDescriptor(), paused ? Clock::now() + period : nextFrame)) {
+        if (terminal.waitForInput(paused ? Clock::now() + period : nextFrame)) {
             terminal.readAvailable();
         }
         while (auto line = terminal.nextLine()) {

@@ -6,7 +6,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "terminal.h"
 
@@ -52,7 +54,17 @@ public:
         history_end(history_);
     }
 
-    int inputDescriptor() const override { return STDIN_FILENO; }
+    bool waitForInput(std::chrono::steady_clock::time_point deadline) override {
+        const auto left = std::max(deadline - std::chrono::steady_clock::now(),
+                                   std::chrono::steady_clock::duration::zero());
+        const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        timespec timeout{};
+        timeout.tv_sec = static_cast<std::time_t>(nanoseconds / 1'000'000'000);
+        timeout.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        const int ready = ppoll(&input, 1, &timeout, nullptr);
+        return ready > 0 && (input.revents & (POLLIN | POLLHUP)) != 0;
+    }
 
     void readAvailable() override {
         for (int i = 0; i < kMaxKeysPerRead && !closed_; ++i) {
@@ -146,6 +158,10 @@ private:
 std::unique_ptr<Terminal> openLineEditorTerminal(const std::string& prompt,
                                                  const std::string& historyFile) {
     return std::make_unique<LineEditorTerminal>(prompt, historyFile);
+}
+
+bool standardInputIsTerminal() {
+    return isatty(STDIN_FILENO) != 0;
 }
 
 }  // namespace swhost

@@ -1,6 +1,9 @@
 // stickweaver-host: the stand-in for the game-mod host. This file only turns
 // the command line into a session and picks the front end.
-#include <unistd.h>
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include <cstdio>
 #include <fstream>
@@ -69,7 +72,7 @@ int runScriptMode(HostSession& session, const HostOptions& options) {
 }
 
 int run(const HostOptions& options) {
-    const bool scriptMode = options.script.has_value() || isatty(STDIN_FILENO) == 0;
+    const bool scriptMode = options.script.has_value() || !standardInputIsTerminal();
     SessionSettings settings;
     settings.moduleFolder = options.moduleFolder.value_or(programFolder());
     settings.trace = options.trace;
@@ -102,6 +105,11 @@ int run(const HostOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(_WIN32)
+    // Lines end in "\n" alone, as on every other platform: no "\r" added.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     HostOptions options;
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -20,8 +21,9 @@ class Terminal {
 public:
     virtual ~Terminal() = default;
 
-    // The descriptor to wait on for input.
-    virtual int inputDescriptor() const = 0;
+    // Waits until input is ready or the deadline has passed; true when input
+    // is ready.
+    virtual bool waitForInput(std::chrono::steady_clock::time_point deadline) = 0;
     // Takes the input that is ready, without waiting; complete lines queue up.
     virtual void readAvailable() = 0;
     std::optional<std::string> nextLine();
@@ -43,9 +45,14 @@ private:
     std::deque<std::string> lines_;
 };
 
-// The terminal on standard input and output, with libedit's line editor.
-// historyFile may be empty for no saved history.
+// The terminal on standard input and output, with a line editor (libedit's
+// on POSIX, the console's own keys on Windows). historyFile may be empty for
+// no saved history.
 std::unique_ptr<Terminal> openLineEditorTerminal(const std::string& prompt,
                                                  const std::string& historyFile);
+
+// True when standard input is a terminal a player types at, rather than a
+// file, a pipe or the null device.
+bool standardInputIsTerminal();
 
 }  // namespace swhost

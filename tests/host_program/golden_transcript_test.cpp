@@ -5,6 +5,10 @@
 //   #! next run             ends one run of the host and starts the next, in
 //                           the same folder (so a settings file carries over)
 //   #! show file: NAME      after the run, the transcript shows that file
+//   #! same on windows      the Windows build plays the script too and must
+//                           give the very same transcript; the others need
+//                           what only the POSIX build has (virtual pads) or
+//                           name files the POSIX way
 // With STICKWEAVER_UPDATE_GOLDENS=1 the transcripts are written instead of
 // compared (target update_host_goldens); read every one before committing it.
 #include <gtest/gtest.h>
@@ -59,10 +63,25 @@ std::vector<ScriptRun> splitRuns(const std::string& script) {
     return runs;
 }
 
+bool playsOnThisPlatform(const fs::path& script) {
+#if defined(_WIN32)
+    std::istringstream in(readFile(script));
+    for (std::string line; std::getline(in, line);) {
+        if (line == "#! same on windows") {
+            return true;
+        }
+    }
+    return false;
+#else
+    (void)script;
+    return true;
+#endif
+}
+
 std::vector<std::string> scriptNames() {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(HOST_SCRIPTS_DIR)) {
-        if (entry.path().extension() == ".txt") {
+        if (entry.path().extension() == ".txt" && playsOnThisPlatform(entry.path())) {
             names.push_back(entry.path().stem().string());
         }
     }
@@ -98,8 +117,30 @@ std::string transcriptOf(const std::string& name, const fs::path& script) {
     return transcript;
 }
 
+// The one difference a Windows transcript may show: the host names module
+// files with the platform's ending, "stickweaver.dll" for "stickweaver.so".
+std::string withPosixModuleFileNames(std::string text) {
+#if defined(_WIN32)
+    const std::string windowsEnding = ".dll";
+    const auto isNamePart = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_';
+    };
+    std::size_t at = 0;
+    while ((at = text.find(windowsEnding, at)) != std::string::npos) {
+        const std::size_t after = at + windowsEnding.size();
+        if (at > 0 && isNamePart(text[at - 1]) &&
+            (after == text.size() || !isNamePart(text[after]))) {
+            text.replace(at, windowsEnding.size(), ".so");
+        }
+        ++at;
+    }
+#endif
+    return text;
+}
+
 void compareWithGolden(const std::string& name, const fs::path& script) {
-    const std::string actual = transcriptOf(name, script);
+    const std::string actual = withPosixModuleFileNames(transcriptOf(name, script));
     writeFile(fs::path(HOST_RUNS_DIR) / name / "transcript.out", actual);
     const fs::path golden = fs::path(HOST_GOLDEN_DIR) / (name + ".out");
     const char* update = std::getenv("STICKWEAVER_UPDATE_GOLDENS");
@@ -121,10 +162,12 @@ TEST_P(GoldenTranscript, MatchesTheStoredTranscript) {
     compareWithGolden(GetParam(), fs::path(HOST_SCRIPTS_DIR) / (GetParam() + ".txt"));
 }
 
-// The demo that the README's run command plays.
+#if !defined(_WIN32)
+// The demo that the README's run command plays. It plugs virtual pads.
 TEST(Demo, MatchesTheStoredTranscript) {
     compareWithGolden("demo", fs::path(HOST_EXAMPLES_DIR) / "demo.txt");
 }
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Scripts, GoldenTranscript, testing::ValuesIn(scriptNames()),
                          [](const testing::TestParamInfo<std::string>& param) {

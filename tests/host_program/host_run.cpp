@@ -1,14 +1,17 @@
 #include "host_run.h"
 
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+// Windows starts programs its own way (host_run_windows.cpp).
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 
 HostRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                    const std::filesystem::path& folder, const std::filesystem::path& input) {
@@ -29,7 +32,7 @@ HostRun runProgram(const std::filesystem::path& program, const std::vector<std::
         throw std::runtime_error("fork failed");
     }
     if (child == 0) {
-        const int source = open(input.c_str(), O_RDONLY);
+        const int source = open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
         if (source < 0 || dup2(source, STDIN_FILENO) < 0 || dup2(pipeEnds[1], STDOUT_FILENO) < 0 ||
             dup2(pipeEnds[1], STDERR_FILENO) < 0 || chdir(folder.c_str()) != 0) {
             _exit(127);
@@ -57,6 +60,7 @@ HostRun runProgram(const std::filesystem::path& program, const std::vector<std::
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }
+#endif
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

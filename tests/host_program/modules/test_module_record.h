@@ -22,4 +22,8 @@ struct TestModuleRecord {
 };
 static_assert(sizeof(TestModuleRecord) == 64);
 
+#if defined(_WIN32)
+#define TEST_MODULE_EXPORT extern "C" __declspec(dllexport)
+#else
 #define TEST_MODULE_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
