@@ -28,7 +28,7 @@ if ((${#missing[@]} > 0)); then
   echo "Installing missing packages: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq </dev/null
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+  "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" </dev/null
 fi
 
 # The number-text tests run once under a locale whose decimal point is ','.
