@@ -30,6 +30,10 @@ struct LibraryOpenResult {
 
 LibraryOpenResult openLibrary(const std::filesystem::path& path);
 
+// Why path cannot be a module before the platform loader is asked (missing,
+// a folder), or nullopt; both loaders give these the same words.
+std::optional<std::string> refusalBeforeOpening(const std::filesystem::path& path);
+
 // The folder this program was started from; bare module names are looked up there.
 std::filesystem::path programFolder();
 

@@ -45,13 +45,8 @@ std::string withoutPathPrefix(std::string_view message, const std::string& path)
 
 LibraryOpenResult openLibrary(const std::filesystem::path& path) {
     LibraryOpenResult result;
-    std::error_code ignored;
-    if (!std::filesystem::exists(path, ignored)) {
-        result.error = "no such file";
-        return result;
-    }
-    if (!std::filesystem::is_regular_file(path, ignored)) {
-        result.error = "not a regular file";
+    if (std::optional<std::string> refusal = refusalBeforeOpening(path)) {
+        result.error = std::move(*refusal);
         return result;
     }
     // A bare file name would make dlopen search the library path instead of

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "module_loader.h"
@@ -57,15 +58,11 @@ std::string describeError(DWORD code) {
 
 LibraryOpenResult openLibrary(const std::filesystem::path& path) {
     LibraryOpenResult result;
+    if (std::optional<std::string> refusal = refusalBeforeOpening(path)) {
+        result.error = std::move(*refusal);
+        return result;
+    }
     std::error_code ignored;
-    if (!std::filesystem::exists(path, ignored)) {
-        result.error = "no such file";
-        return result;
-    }
-    if (!std::filesystem::is_regular_file(path, ignored)) {
-        result.error = "not a regular file";
-        return result;
-    }
     // An absolute path keeps LoadLibrary from searching the system folders
     // for a bare name, and the flag makes the module's own folder the first
     // place its dependencies are looked for. No error box for a bad file.
