@@ -9,9 +9,9 @@
 #include "console_output.h"
 #include "fault_log.h"
 #include "host/host_model.h"
+#include "host_sdk/plugin_info.h"
 #include "module_calls.h"
 #include "module_loader.h"
-#include "host_sdk/plugin_info.h"
 
 namespace swhost {
 

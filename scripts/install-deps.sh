@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libedit-dev
-  tmux binutils locales
+  tmux binutils locales clang-format
 )
 packages+=("$@")
 

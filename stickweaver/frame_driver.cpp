@@ -21,13 +21,13 @@ struct InputLogLine {
 };
 
 constexpr InputLogLine kInputLogLines[] = {
-    {"LT: ", &sw::ControllerReadings::lt},          {"RT: ", &sw::ControllerReadings::rt},
-    {"BT: ", &sw::ControllerReadings::bt},          {"LSUp: ", &sw::ControllerReadings::lsup},
-    {"LSDown: ", &sw::ControllerReadings::lsdown},  {"LSLeft: ", &sw::ControllerReadings::lsleft},
+    {"LT: ", &sw::ControllerReadings::lt},           {"RT: ", &sw::ControllerReadings::rt},
+    {"BT: ", &sw::ControllerReadings::bt},           {"LSUp: ", &sw::ControllerReadings::lsup},
+    {"LSDown: ", &sw::ControllerReadings::lsdown},   {"LSLeft: ", &sw::ControllerReadings::lsleft},
     {"LSRight: ", &sw::ControllerReadings::lsright}, {"RSUp: ", &sw::ControllerReadings::rsup},
-    {"RSDown: ", &sw::ControllerReadings::rsdown},  {"RSLeft: ", &sw::ControllerReadings::rsleft},
+    {"RSDown: ", &sw::ControllerReadings::rsdown},   {"RSLeft: ", &sw::ControllerReadings::rsleft},
     {"RSRight: ", &sw::ControllerReadings::rsright}, {"LSUD: ", &sw::ControllerReadings::lsud},
-    {"RSUD: ", &sw::ControllerReadings::rsud},      {"LSLR: ", &sw::ControllerReadings::lslr},
+    {"RSUD: ", &sw::ControllerReadings::rsud},       {"LSLR: ", &sw::ControllerReadings::lslr},
     {"RSLR: ", &sw::ControllerReadings::rslr},
 };
 

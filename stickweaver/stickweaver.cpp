@@ -82,8 +82,8 @@ void stickweaver::registerSettings() {
 
     logInputs = std::make_shared<bool>(false);
     cvarManager
-        ->registerCvar("stickweaver_logInputs", "0", "Show live controller values in console",
-                       true, true, 0.0f, true, 1.0f, true)
+        ->registerCvar("stickweaver_logInputs", "0", "Show live controller values in console", true,
+                       true, 0.0f, true, 1.0f, true)
         .bindTo(logInputs);
 
     forceExecute = std::make_shared<bool>(false);
@@ -100,8 +100,8 @@ void stickweaver::registerSettings() {
 
     workWhileSpectating = std::make_shared<bool>(false);
     cvarManager
-        ->registerCvar("stickweaver_workWhileSpectating", "0", "work while spectating", true,
-                       false, 0.0f, false, 0.0f, true)
+        ->registerCvar("stickweaver_workWhileSpectating", "0", "work while spectating", true, false,
+                       0.0f, false, 0.0f, true)
         .bindTo(workWhileSpectating);
 }
 
@@ -109,7 +109,8 @@ void stickweaver::registerCallbacks() {
     // Plain pointers on purpose: the host drops these callbacks before it lets
     // the plug-in go, so they never outlive the object.
     stickweaver* self = this;
-    gameWrapper->HookEvent(kReplayBegin, [self](std::string) { self->replayPlaybackActive = true; });
+    gameWrapper->HookEvent(kReplayBegin,
+                           [self](std::string) { self->replayPlaybackActive = true; });
     gameWrapper->HookEvent(kReplayEnd, [self](std::string) { self->replayPlaybackActive = false; });
     gameWrapper->RegisterDrawable([self](CanvasWrapper canvas) { self->onFrame(canvas); });
 }

@@ -16,7 +16,7 @@
 #include "controller/xinput_sdl.h"
 
 class ControllerSlots {
-  public:
+public:
     static constexpr int kSlotCount = 4;
 
     ControllerSlots() = default;
@@ -43,7 +43,7 @@ class ControllerSlots {
     void forget(SDL_JoystickID joystick);
     int slotOf(SDL_JoystickID joystick) const;
 
-  private:
+private:
     struct Slot {
         SDL_GameController* controller = nullptr;
         SDL_JoystickID joystick = -1;

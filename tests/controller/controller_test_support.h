@@ -13,7 +13,7 @@
 // Every test starts and ends with SDL down, so a reference left behind by the
 // layer or a pad shows up as a failure of the test that leaked it.
 class ControllerLayerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         xinput_sdl::stop();
         ASSERT_EQ(SDL_WasInit(0), 0U) << "SDL still running before the test";
@@ -37,7 +37,7 @@ inline std::optional<XINPUT_GAMEPAD> gamepadIn(DWORD slot) {
 // plugged-in XInput pad: it knows nothing of the layer, so it also checks
 // VirtualPad's own feeding. Holds its own reference on SDL.
 class DriverFedController {
-  public:
+public:
     enum Axis { kLeftX, kLeftY, kRightX, kRightY, kLeftTrigger, kRightTrigger, kAxisCount };
 
     explicit DriverFedController(const char* name = "Driver-fed pad") {
@@ -91,7 +91,7 @@ class DriverFedController {
     }
     void feedY(Axis axis, std::int16_t y) { setAxis(axis, static_cast<std::int16_t>(~y)); }
 
-  private:
+private:
     bool holdsSdl_ = false;
     SDL_JoystickID id_ = -1;
 };

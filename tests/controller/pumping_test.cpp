@@ -16,7 +16,7 @@ int queuedControllerEvents() {
 // The latter asks for no pump, unlike a VirtualPad, so it shows when the
 // layer pumps by itself.
 class Pumping : public ControllerLayerTest {
-  protected:
+protected:
     void SetUp() override {
         ControllerLayerTest::SetUp();
         pad_ = VirtualPad::plug(0);

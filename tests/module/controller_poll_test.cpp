@@ -18,9 +18,9 @@ protected:
 };
 
 bool allZero(const ControllerReadings& r) {
-    const float values[] = {r.lt,     r.rt,     r.bt,      r.lsup,   r.lsdown,
-                            r.lsleft, r.lsright, r.rsup,   r.rsdown, r.rsleft,
-                            r.rsright, r.lsud,  r.rsud,    r.lslr,   r.rslr};
+    const float values[] = {r.lt,      r.rt,      r.bt,   r.lsup,   r.lsdown,
+                            r.lsleft,  r.lsright, r.rsup, r.rsdown, r.rsleft,
+                            r.rsright, r.lsud,    r.rsud, r.lslr,   r.rslr};
     for (float v : values) {
         if (v != 0.0f) {
             return false;

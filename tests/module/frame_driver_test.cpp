@@ -58,8 +58,8 @@ TEST_F(FrameDriver, ActivityGate) {
         // State gate.
         {"online during playback", GameMode::OnlineGame, true, true, true, false, false,
          kStateQueries},
-        {"online during playback, rule off", GameMode::OnlineGame, true, false, true, false,
-         false, kStateQueries},
+        {"online during playback, rule off", GameMode::OnlineGame, true, false, true, false, false,
+         kStateQueries},
         {"main menu", GameMode::MainMenu, false, false, true, true, false, kStateQueries},
         {"main menu, rule on", GameMode::MainMenu, false, true, true, true, false, kStateQueries},
         {"main menu with playback flag", GameMode::MainMenu, true, true, true, true, false,

@@ -10,7 +10,7 @@
 #include "controller/xinput_sdl_export.h"
 
 class XINPUT_SDL_API VirtualPad {
-  public:
+public:
     // Plugs a pad into preferredSlot when that slot is free, otherwise into
     // the lowest free slot. Its triggers and sticks start at rest. Returns
     // nullopt when SDL cannot attach it or all four slots are taken.
@@ -35,7 +35,7 @@ class XINPUT_SDL_API VirtualPad {
     // Does nothing on a pad already unplugged.
     void unplug();
 
-  private:
+private:
     explicit VirtualPad(std::int32_t joystickId) : joystickId_(joystickId) {}
 
     // SDL's instance id of the pad; -1 once unplugged or moved from. While it
