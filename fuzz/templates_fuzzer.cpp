@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "templates/command_line.h"
-#include "templates/controller_values.h"
-#include "templates/number_text.h"
-#include "templates/variable_substitution.h"
+#include "stickweaver/templates/command_line.h"
+#include "stickweaver/templates/controller_values.h"
+#include "stickweaver/templates/number_text.h"
+#include "stickweaver/templates/variable_substitution.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <array>
 #include <string>
 
-#include "templates/command_line.h"
-#include "templates/controller_values.h"
-#include "templates/variable_substitution.h"
+#include "stickweaver/templates/command_line.h"
+#include "stickweaver/templates/controller_values.h"
+#include "stickweaver/templates/variable_substitution.h"
 
 namespace {
 

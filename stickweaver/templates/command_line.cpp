@@ -1,4 +1,4 @@
-#include "templates/command_line.h"
+#include "stickweaver/templates/command_line.h"
 
 #include <bit>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <limits>
 #include <string_view>
 
-#include "templates/expression_evaluator.h"
-#include "templates/number_text.h"
+#include "stickweaver/templates/expression_evaluator.h"
+#include "stickweaver/templates/number_text.h"
 
 namespace sw {
 

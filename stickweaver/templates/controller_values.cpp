@@ -1,4 +1,4 @@
-#include "templates/controller_values.h"
+#include "stickweaver/templates/controller_values.h"
 
 namespace sw {
 

@@ -1,11 +1,11 @@
-#include "templates/expression_evaluator.h"
+#include "stickweaver/templates/expression_evaluator.h"
 
 #include <cmath>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
-#include "templates/number_text.h"
+#include "stickweaver/templates/number_text.h"
 
 namespace sw {
 

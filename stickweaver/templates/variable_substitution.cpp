@@ -1,10 +1,10 @@
-#include "templates/variable_substitution.h"
+#include "stickweaver/templates/variable_substitution.h"
 
 #include <string_view>
 #include <utility>
 
-#include "templates/controller_values.h"
-#include "templates/number_text.h"
+#include "stickweaver/templates/controller_values.h"
+#include "stickweaver/templates/number_text.h"
 
 namespace sw {
 

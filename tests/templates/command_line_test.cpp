@@ -1,12 +1,12 @@
-#include "templates/command_line.h"
+#include "stickweaver/templates/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "templates/controller_values.h"
-#include "templates/variable_substitution.h"
+#include "stickweaver/templates/controller_values.h"
+#include "stickweaver/templates/variable_substitution.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "templates/expression_evaluator.h"
+#include "stickweaver/templates/expression_evaluator.h"
 
 #include <gtest/gtest.h>
 

@@ -9,11 +9,11 @@
 #include <sstream>
 #include <string>
 
-#include "templates/command_line.h"
-#include "templates/controller_values.h"
-#include "templates/expression_evaluator.h"
-#include "templates/number_text.h"
-#include "templates/variable_substitution.h"
+#include "stickweaver/templates/command_line.h"
+#include "stickweaver/templates/controller_values.h"
+#include "stickweaver/templates/expression_evaluator.h"
+#include "stickweaver/templates/number_text.h"
+#include "stickweaver/templates/variable_substitution.h"
 
 namespace {
 

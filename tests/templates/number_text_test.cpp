@@ -1,4 +1,4 @@
-#include "templates/number_text.h"
+#include "stickweaver/templates/number_text.h"
 
 #include <gtest/gtest.h>
 

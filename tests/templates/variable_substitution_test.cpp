@@ -1,11 +1,11 @@
-#include "templates/variable_substitution.h"
+#include "stickweaver/templates/variable_substitution.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "templates/controller_values.h"
+#include "stickweaver/templates/controller_values.h"
 
 namespace {
 
