@@ -72,11 +72,7 @@ static std::string withExplicitMultiplication(std::string_view text) {
 static std::string numberText(float value) {
     const double widened = value;
     if (widened < 0.0) {
-        // Appended rather than "~" + text: GCC 12 at -O3 gives a false
-        // -Wrestrict alarm on the latter.
-        std::string text(1, '~');
-        text += formatFourDecimals(-widened);
-        return text;
+        return "~" + formatFourDecimals(-widened);
     }
     return formatFourDecimals(widened);
 }
