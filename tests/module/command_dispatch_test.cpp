@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,24 @@ TEST_F(CommandDispatch, DirectSetOnlyForOneBlankANumberAndAKnownVariable) {
             EXPECT_EQ(plugin->lastCommands[0], c.lineOrVariable);
         }
     }
+}
+
+TEST_F(CommandDispatch, AHostThatThrowsDuringTheDirectSetGetsTheLineAsACommand) {
+    // The observer runs inside setValue, so throwing there stands for a host
+    // whose set fails with an exception.
+    host->setDeliveryObserver([this](const Delivery& d) {
+        if (d.kind == Delivery::Kind::DirectSet) {
+            throw std::runtime_error("set refused");
+        }
+        deliveries.push_back(d);
+    });
+    setTemplate(1, "boost_power lt*2");
+    processAt(1);
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].kind, Delivery::Kind::Executed);
+    EXPECT_EQ(deliveries[0].line, "boost_power 1.000000");
+    EXPECT_FALSE(deliveries[0].logFlag);
+    EXPECT_EQ(plugin->lastCommands[0], "boost_power 1.000000");
 }
 
 TEST_F(CommandDispatch, TemplateWithoutVariablesIsNeverDelivered) {
