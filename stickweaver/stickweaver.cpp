@@ -40,11 +40,9 @@ void deleteMe() {
     if (!thePlugin) {
         return;
     }
-    // Empty the process-wide pointer before the object can go, so nothing
-    // that runs during destruction finds a half-destroyed plug-in there.
-    auto released = std::move(thePlugin);
-    thePlugin.reset();
-    released.reset();
+    // Moving empties the process-wide pointer before the object can go, so
+    // nothing that runs during destruction finds a half-destroyed plug-in there.
+    const auto released = std::move(thePlugin);
 }
 
 }  // extern "C"
