@@ -20,11 +20,14 @@ void HostModel::State::reportFault(OwnerId owner, const std::string& what) {
 }
 
 void HostModel::State::log(std::string line) {
-    logLines.push_back(line);
     // A copy, so a sink that logs or replaces itself stays sound.
     if (const LogSink sink = logSink) {
+        // The sink owns the lines: keeping them as well would grow for as long
+        // as the host runs.
         sink(line);
+        return;
     }
+    logLines.push_back(std::move(line));
 }
 
 std::shared_ptr<HostModel> HostModel::create() {
