@@ -20,6 +20,7 @@ namespace host {
 enum class GameMode { MainMenu, Freeplay, CustomTraining, OnlineGame, Replay };
 
 // One game-state query the plug-in made, in the order made; tests read them.
+// The record starts afresh with every frame.
 enum class GameQuery {
     IsInFreeplay,
     IsInCustomTraining,
@@ -100,8 +101,10 @@ public:
 
     // --- console log ----------------------------------------------------------
     void log(std::string line);
-    // Replaces the sink; with none, lines are only kept in logLines().
+    // Replaces the sink. While a sink is set it alone receives the lines;
+    // with none they are kept in logLines().
     void setLogSink(LogSink sink);
+    // The lines written while no sink was set.
     const std::vector<std::string>& logLines() const;
     void clearLog();
 
@@ -113,6 +116,7 @@ public:
     bool isInReplay();
     bool cameraPresent();
     bool localCarPresent();
+    // The queries made since the current frame began (or since clearQueries).
     const std::vector<GameQuery>& queries() const;
     void clearQueries();
 

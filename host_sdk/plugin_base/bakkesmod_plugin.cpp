@@ -1,5 +1,3 @@
-#include <utility>
-
 #include "host_sdk/plugin.h"
 
 namespace BakkesMod::Plugin {
@@ -8,16 +6,11 @@ BakkesModPlugin::BakkesModPlugin() = default;
 
 BakkesModPlugin::BakkesModPlugin(const BakkesModPlugin& other) = default;
 
-BakkesModPlugin::BakkesModPlugin(BakkesModPlugin&& other) noexcept
-    : cvarManager(std::move(other.cvarManager)), gameWrapper(std::move(other.gameWrapper)) {}
+BakkesModPlugin::BakkesModPlugin(BakkesModPlugin&& other) noexcept = default;
 
 BakkesModPlugin& BakkesModPlugin::operator=(const BakkesModPlugin& other) = default;
 
-BakkesModPlugin& BakkesModPlugin::operator=(BakkesModPlugin&& other) noexcept {
-    cvarManager = std::move(other.cvarManager);
-    gameWrapper = std::move(other.gameWrapper);
-    return *this;
-}
+BakkesModPlugin& BakkesModPlugin::operator=(BakkesModPlugin&& other) noexcept = default;
 
 // Members go in reverse declaration order: gameWrapper first, then cvarManager.
 BakkesModPlugin::~BakkesModPlugin() = default;

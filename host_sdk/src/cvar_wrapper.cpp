@@ -18,20 +18,24 @@ CVarWrapper::operator bool() const {
 
 // A plug-in the host has let go may still hold a handle; what it binds then
 // would outlive its module, so the host refuses it.
+bool CVarWrapper::takesBindings() const {
+    return variable_ && !(host_ && host_->pluginDropped(owner_));
+}
+
 void CVarWrapper::bindTo(std::shared_ptr<std::string> value) {
-    if (variable_ && !(host_ && host_->pluginDropped(owner_))) {
+    if (takesBindings()) {
         variable_->bindText(std::move(value), owner_);
     }
 }
 
 void CVarWrapper::bindTo(std::shared_ptr<bool> value) {
-    if (variable_ && !(host_ && host_->pluginDropped(owner_))) {
+    if (takesBindings()) {
         variable_->bindBool(std::move(value), owner_);
     }
 }
 
 void CVarWrapper::bindTo(std::shared_ptr<int> value) {
-    if (variable_ && !(host_ && host_->pluginDropped(owner_))) {
+    if (takesBindings()) {
         variable_->bindInt(std::move(value), owner_);
     }
 }

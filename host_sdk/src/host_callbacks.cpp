@@ -39,6 +39,9 @@ void HostModel::fireEvent(const std::string& eventName) {
 
 void HostModel::runFrame() {
     ++state_->frameNumber;
+    // The record covers one frame; kept for a whole session it would grow
+    // with every frame the host runs.
+    state_->queries.clear();
     const CanvasWrapper canvas(state_->frameNumber);
     // Callbacks registered during this frame run from the next one on.
     const std::vector<std::shared_ptr<DrawableEntry>> snapshot = state_->drawables;

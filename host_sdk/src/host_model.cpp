@@ -20,11 +20,14 @@ void HostModel::State::reportFault(OwnerId owner, const std::string& what) {
 }
 
 void HostModel::State::log(std::string line) {
-    logLines.push_back(line);
     // A copy, so a sink that logs or replaces itself stays sound.
     if (const LogSink sink = logSink) {
+        // The sink owns the lines: keeping them as well would grow for as long
+        // as the host runs.
         sink(line);
+        return;
     }
+    logLines.push_back(std::move(line));
 }
 
 std::shared_ptr<HostModel> HostModel::create() {
@@ -49,24 +52,19 @@ void HostModel::dropPlugin(OwnerId owner) {
     if (owner == kHostOwner || !state_->droppedPlugins.insert(owner).second) {
         return;
     }
-    const auto dropEntries = [owner](auto& entries) {
-        std::erase_if(entries, [owner](const auto& entry) {
-            if (entry->owner != owner) {
-                return false;
-            }
-            entry->alive = false;
-            return true;
-        });
-    };
-    dropEntries(state_->hooks);
-    dropEntries(state_->drawables);
-    std::erase_if(state_->commands, [owner](const auto& named) {
-        if (named.second->owner != owner) {
+    // Marks the owner's entries dead (a snapshot may still hold them) and
+    // tells erase_if to drop them.
+    const auto release = [owner](const auto& entry) {
+        if (entry->owner != owner) {
             return false;
         }
-        named.second->alive = false;
+        entry->alive = false;
         return true;
-    });
+    };
+    std::erase_if(state_->hooks, release);
+    std::erase_if(state_->drawables, release);
+    std::erase_if(state_->commands,
+                  [&release](const auto& named) { return release(named.second); });
     for (const auto& named : state_->variables) {
         named.second->dropBindings(owner);
     }
@@ -122,34 +120,34 @@ GameState& HostModel::gameState() {
     return state_->game;
 }
 
+bool HostModel::State::answer(GameQuery query, bool result) {
+    queries.push_back(query);
+    return result;
+}
+
 bool HostModel::isInFreeplay() {
-    state_->queries.push_back(GameQuery::IsInFreeplay);
-    return state_->game.mode == GameMode::Freeplay;
+    return state_->answer(GameQuery::IsInFreeplay, state_->game.mode == GameMode::Freeplay);
 }
 
 bool HostModel::isInCustomTraining() {
-    state_->queries.push_back(GameQuery::IsInCustomTraining);
-    return state_->game.mode == GameMode::CustomTraining;
+    return state_->answer(GameQuery::IsInCustomTraining,
+                          state_->game.mode == GameMode::CustomTraining);
 }
 
 bool HostModel::isInOnlineGame() {
-    state_->queries.push_back(GameQuery::IsInOnlineGame);
-    return state_->game.mode == GameMode::OnlineGame;
+    return state_->answer(GameQuery::IsInOnlineGame, state_->game.mode == GameMode::OnlineGame);
 }
 
 bool HostModel::isInReplay() {
-    state_->queries.push_back(GameQuery::IsInReplay);
-    return state_->game.mode == GameMode::Replay;
+    return state_->answer(GameQuery::IsInReplay, state_->game.mode == GameMode::Replay);
 }
 
 bool HostModel::cameraPresent() {
-    state_->queries.push_back(GameQuery::GetCamera);
-    return state_->game.cameraPresent;
+    return state_->answer(GameQuery::GetCamera, state_->game.cameraPresent);
 }
 
 bool HostModel::localCarPresent() {
-    state_->queries.push_back(GameQuery::GetLocalCar);
-    return state_->game.localCarPresent;
+    return state_->answer(GameQuery::GetLocalCar, state_->game.localCarPresent);
 }
 
 const std::vector<GameQuery>& HostModel::queries() const {

@@ -60,6 +60,8 @@ struct HostModel::State {
     FaultReporter faultReporter;
 
     void log(std::string line);
+    // Records the query and hands back its result.
+    bool answer(GameQuery query, bool result);
     // One command of a console line; words holds at least the first word.
     bool runCommand(const std::vector<std::string>& words);
     bool accepts(OwnerId owner) const { return droppedPlugins.count(owner) == 0; }

@@ -151,7 +151,13 @@ TEST_F(ConsoleTest, LogSinkSeesEveryLine) {
     model->log("hello");
     model->execute("boost_power");
     EXPECT_EQ(seen, (std::vector<std::string>{"hello", "boost_power = \"0\""}));
-    EXPECT_EQ(model->logLines(), seen);
+    // The sink owns them: a long session must not pile the lines up twice.
+    EXPECT_TRUE(model->logLines().empty());
+
+    model->setLogSink(nullptr);
+    model->log("kept");
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(model->logLines(), std::vector<std::string>{"kept"});
 }
 
 TEST_F(ConsoleTest, ThrowingCommandIsReportedWithItsOwner) {

@@ -131,6 +131,40 @@ TEST(ConsoleVariableSet, NumbersFromThePlugInAreFormattedByType) {
     EXPECT_EQ(index.value(), "-1");
 }
 
+// Limits that are not whole numbers still keep an int inside them, whichever
+// way the number arrives; a text variable takes the int as it is when inside.
+TEST(ConsoleVariableSet, IntStaysOnWholeNumbersInsideFractionalLimits) {
+    const VariableLimits limits{true, 0.5f, true, 2.5f};
+    struct IntCase {
+        VariableKind kind;
+        int set;
+        const char* expected;
+    };
+    const IntCase cases[] = {
+        {VariableKind::Int, 0, "1"},  {VariableKind::Int, 3, "2"},  {VariableKind::Int, 2, "2"},
+        {VariableKind::Text, 0, "1"}, {VariableKind::Text, 9, "2"}, {VariableKind::Text, 1, "1"},
+    };
+    for (const IntCase& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + " " + std::to_string(c.set));
+        ConsoleVariable variable = makeVariable("1", limits);
+        variable.setKind(c.kind);
+        variable.setInt(c.set);
+        EXPECT_EQ(variable.value(), c.expected);
+    }
+    ConsoleVariable fromConsole = makeVariable("1", limits);
+    fromConsole.setKind(VariableKind::Int);
+    EXPECT_TRUE(fromConsole.setText("-7.9").ok);
+    EXPECT_EQ(fromConsole.value(), "1");
+}
+
+TEST(ConsoleVariableSet, KindFixedOnTextThatIsNoNumberKeepsTheText) {
+    ConsoleVariable variable = makeVariable("abc");
+    variable.setKind(VariableKind::Float);
+    EXPECT_EQ(variable.value(), "abc");
+    EXPECT_FALSE(variable.setText("xyz").ok);
+    EXPECT_EQ(variable.value(), "abc");
+}
+
 TEST(ConsoleVariableSet, RefusesInfiniteAndNanFloats) {
     for (const float bad :
          {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),

@@ -183,6 +183,15 @@ TEST_F(SdkHandlesTest, GameQueriesFollowTheGameStateAndAreRecorded) {
     }
 }
 
+TEST_F(SdkHandlesTest, QueryRecordStartsAfreshWithEveryFrame) {
+    gameWrapper->RegisterDrawable([this](CanvasWrapper) { gameWrapper->IsInReplay(); });
+    gameWrapper->IsInFreeplay();
+    for (int frame = 0; frame < 3; ++frame) {
+        model->runFrame();
+        EXPECT_EQ(model->queries(), std::vector<GameQuery>{GameQuery::IsInReplay});
+    }
+}
+
 TEST_F(SdkHandlesTest, HooksAndDrawablesGoThroughTheGameHandle) {
     std::vector<std::string> seen;
     gameWrapper->HookEvent("Function GameEvent_Soccar_TA.ReplayPlayback.BeginState",

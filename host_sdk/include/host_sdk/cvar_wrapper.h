@@ -42,6 +42,7 @@ public:
     void setValue(float value);
 
 private:
+    bool takesBindings() const;
     void noteSet();
 
     std::shared_ptr<host::ConsoleVariable> variable_;
