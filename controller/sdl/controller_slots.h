@@ -57,10 +57,10 @@ private:
     void closeAll();
     void pump();
     bool devicesChanged();
-    void reseat();
     void freeDepartedSlots();
     void seatNewcomers();
-    bool isSeated(SDL_JoystickID joystick) const;
+    // The slot holding the joystick's controller, or -1.
+    int seatedSlot(SDL_JoystickID joystick) const;
     int preferredFreeSlot(SDL_JoystickID joystick) const;
     int lowestFreeSlot() const;
     void open(int deviceIndex, int slot);
