@@ -172,15 +172,13 @@ bool ControllerSlots::ensureStarted() {
         return true;
     }
     const Clock::time_point now = Clock::now();
-    if (startFailed_ && now - lastStartFailure_ < kRestartInterval) {
+    if (now < nextStartAttempt_) {
         return false;
     }
     if (!holdSdl()) {
-        startFailed_ = true;
-        lastStartFailure_ = now;
+        nextStartAttempt_ = now + kRestartInterval;
         return false;
     }
-    startFailed_ = false;
     started_ = true;
     pump();
     return true;

@@ -68,8 +68,8 @@ private:
 
     mutable std::mutex mutex_;
     bool started_ = false;
-    Clock::time_point lastStartFailure_{};
-    bool startFailed_ = false;
+    // After a failed start, the layer does not try again before this.
+    Clock::time_point nextStartAttempt_ = Clock::time_point::min();
     std::array<Slot, kSlotCount> slots_{};
     // Instance ids in SDL's device order, as of the last pump, and a scratch
     // list reused so a steady pump allocates nothing.
