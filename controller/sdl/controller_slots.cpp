@@ -145,13 +145,11 @@ int ControllerSlots::seat(SDL_JoystickID joystick, int preferredSlot) {
     if (ensureStarted()) {
         pump();
     }
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (slots_[static_cast<std::size_t>(slot)].joystick == joystick) {
-            return slot;
-        }
+    const int slot = seatedSlot(joystick);
+    if (slot < 0) {
+        preferredSlots_.pop_back();
     }
-    preferredSlots_.pop_back();
-    return -1;
+    return slot;
 }
 
 void ControllerSlots::forget(SDL_JoystickID joystick) {
@@ -165,12 +163,7 @@ void ControllerSlots::forget(SDL_JoystickID joystick) {
 
 int ControllerSlots::slotOf(SDL_JoystickID joystick) const {
     const std::lock_guard lock(mutex_);
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (slots_[static_cast<std::size_t>(slot)].joystick == joystick) {
-            return slot;
-        }
-    }
-    return -1;
+    return seatedSlot(joystick);
 }
 
 bool ControllerSlots::ensureStarted() {
@@ -179,15 +172,13 @@ bool ControllerSlots::ensureStarted() {
         return true;
     }
     const Clock::time_point now = Clock::now();
-    if (startFailed_ && now - lastStartFailure_ < kRestartInterval) {
+    if (now < nextStartAttempt_) {
         return false;
     }
     if (!holdSdl()) {
-        startFailed_ = true;
-        lastStartFailure_ = now;
+        nextStartAttempt_ = now + kRestartInterval;
         return false;
     }
-    startFailed_ = false;
     started_ = true;
     pump();
     return true;
@@ -258,7 +249,7 @@ void ControllerSlots::seatNewcomers() {
     for (const bool preferredPass : {true, false}) {
         for (std::size_t index = 0; index < devices_.size(); ++index) {
             const SDL_JoystickID joystick = devices_[index];
-            if (isSeated(joystick)) {
+            if (seatedSlot(joystick) >= 0) {
                 continue;
             }
             const int slot = preferredPass ? preferredFreeSlot(joystick) : lowestFreeSlot();
@@ -270,10 +261,14 @@ void ControllerSlots::seatNewcomers() {
     }
 }
 
-bool ControllerSlots::isSeated(SDL_JoystickID joystick) const {
-    return std::ranges::any_of(slots_, [joystick](const Slot& seat) {
-        return seat.controller != nullptr && seat.joystick == joystick;
-    });
+int ControllerSlots::seatedSlot(SDL_JoystickID joystick) const {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const Slot& seat = slots_[static_cast<std::size_t>(slot)];
+        if (seat.controller != nullptr && seat.joystick == joystick) {
+            return slot;
+        }
+    }
+    return -1;
 }
 
 int ControllerSlots::preferredFreeSlot(SDL_JoystickID joystick) const {

@@ -57,10 +57,10 @@ private:
     void closeAll();
     void pump();
     bool devicesChanged();
-    void reseat();
     void freeDepartedSlots();
     void seatNewcomers();
-    bool isSeated(SDL_JoystickID joystick) const;
+    // The slot holding the joystick's controller, or -1.
+    int seatedSlot(SDL_JoystickID joystick) const;
     int preferredFreeSlot(SDL_JoystickID joystick) const;
     int lowestFreeSlot() const;
     void open(int deviceIndex, int slot);
@@ -68,8 +68,8 @@ private:
 
     mutable std::mutex mutex_;
     bool started_ = false;
-    Clock::time_point lastStartFailure_{};
-    bool startFailed_ = false;
+    // After a failed start, the layer does not try again before this.
+    Clock::time_point nextStartAttempt_ = Clock::time_point::min();
     std::array<Slot, kSlotCount> slots_{};
     // Instance ids in SDL's device order, as of the last pump, and a scratch
     // list reused so a steady pump allocates nothing.

@@ -56,6 +56,19 @@ void feedSticks(SDL_Joystick* joystick, std::int16_t lx, std::int16_t ly, std::i
     SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_RIGHTY, flippedY(ry));
 }
 
+// Feeds a pad that is still plugged in and makes the next XInputGetState see
+// the change; a pad already unplugged ignores it.
+template <typename Feed>
+void feedPlugged(SDL_JoystickID joystickId, Feed feed) {
+    if (joystickId < 0) {
+        return;
+    }
+    if (SDL_Joystick* joystick = SDL_JoystickFromInstanceID(joystickId)) {
+        feed(joystick);
+        processSlots().requestPump();
+    }
+}
+
 // The pad keeps its own handle open from plug to unplug; SDL shares one
 // handle per device, so looking it up never dangles after a host's SDL_Quit.
 void pullOut(SDL_JoystickID joystickId) {
@@ -114,23 +127,11 @@ int VirtualPad::slot() const {
 }
 
 void VirtualPad::setTriggers(std::uint8_t left, std::uint8_t right) {
-    if (joystickId_ < 0) {
-        return;
-    }
-    if (SDL_Joystick* joystick = SDL_JoystickFromInstanceID(joystickId_)) {
-        feedTriggers(joystick, left, right);
-        processSlots().requestPump();
-    }
+    feedPlugged(joystickId_, [=](SDL_Joystick* joystick) { feedTriggers(joystick, left, right); });
 }
 
 void VirtualPad::setSticks(std::int16_t lx, std::int16_t ly, std::int16_t rx, std::int16_t ry) {
-    if (joystickId_ < 0) {
-        return;
-    }
-    if (SDL_Joystick* joystick = SDL_JoystickFromInstanceID(joystickId_)) {
-        feedSticks(joystick, lx, ly, rx, ry);
-        processSlots().requestPump();
-    }
+    feedPlugged(joystickId_, [=](SDL_Joystick* joystick) { feedSticks(joystick, lx, ly, rx, ry); });
 }
 
 void VirtualPad::unplug() {

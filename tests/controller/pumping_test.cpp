@@ -65,6 +65,20 @@ TEST_F(Pumping, AVirtualPadsChangeIsSeenWithinTheRound) {
     EXPECT_EQ(leftTriggerIn(2), 77);
 }
 
+// A controller that comes or goes without telling the layer (a real pad
+// pulled out) is seen once a new round pumps, and its slot is free again.
+TEST_F(Pumping, AControllerThatComesOrGoesUnannouncedIsSeenInTheNextRound) {
+    plain_.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_FALSE(gamepadIn(1).has_value());
+
+    plain_ = std::make_unique<DriverFedController>();
+    ASSERT_TRUE(plain_->attached());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(gamepadIn(0).has_value());
+    EXPECT_TRUE(gamepadIn(1).has_value());
+}
+
 // With no one reading SDL's queue the layer keeps it from filling up, and it
 // never stops SDL from queueing controller events for a host that reads them.
 TEST_F(Pumping, UnreadControllerEventsStayBounded) {

@@ -1,4 +1,6 @@
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "controller_test_support.h"
@@ -19,6 +21,17 @@ std::vector<VirtualPad> padsIn(const std::set<int>& slots) {
         }
     }
     return pads;
+}
+
+using SlotsAndNames = std::vector<std::pair<int, std::string>>;
+
+// connectedControllers() in a form one comparison checks whole.
+SlotsAndNames connectedSlotsAndNames() {
+    SlotsAndNames list;
+    for (const auto& controller : xinput_sdl::connectedControllers()) {
+        list.emplace_back(controller.slot, controller.name);
+    }
+    return list;
 }
 
 TEST_F(SlotAssignment, SlotsFollowTheOrderOfConnection) {
@@ -45,12 +58,7 @@ TEST_F(SlotAssignment, ControllersPresentAtStartTakeSlotsInSdlOrder) {
     DriverFedController second("second");
     ASSERT_TRUE(first.attached());
     ASSERT_TRUE(second.attached());
-    const auto controllers = xinput_sdl::connectedControllers();
-    ASSERT_EQ(controllers.size(), 2U);
-    EXPECT_EQ(controllers[0].slot, 0);
-    EXPECT_EQ(controllers[0].name, "first");
-    EXPECT_EQ(controllers[1].slot, 1);
-    EXPECT_EQ(controllers[1].name, "second");
+    EXPECT_EQ(connectedSlotsAndNames(), (SlotsAndNames{{0, "first"}, {1, "second"}}));
 }
 
 TEST_F(SlotAssignment, AFifthPadIsRefusedAndLeftDetached) {
@@ -138,13 +146,8 @@ TEST_F(SlotAssignment, ConnectedControllersListsSlotsAndNames) {
     DriverFedController plain("Plugged-in pad");
     ASSERT_TRUE(plain.attached());
 
-    const auto controllers = xinput_sdl::connectedControllers();
-    ASSERT_EQ(controllers.size(), 3U);
-    EXPECT_EQ(controllers[0].slot, 0);
-    EXPECT_EQ(controllers[0].name, "Plugged-in pad");
-    EXPECT_EQ(controllers[1].slot, 1);
-    EXPECT_EQ(controllers[1].name, "Virtual pad");
-    EXPECT_EQ(controllers[2].slot, 3);
+    EXPECT_EQ(connectedSlotsAndNames(),
+              (SlotsAndNames{{0, "Plugged-in pad"}, {1, "Virtual pad"}, {3, "Virtual pad"}}));
 }
 
 TEST_F(SlotAssignment, RestartKeepsThePreferredSlots) {
