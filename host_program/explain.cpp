@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "stickweaver/templates/command_line.h"
 #include "stickweaver/templates/delivery_rules.h"
@@ -68,28 +69,21 @@ Explanation explainTemplate(const std::string& templateText, const sw::Controlle
         return out;
     }
     out.line = sw::evaluateCommandLine(out.substituted);
-    switch (settings.logMode) {
-        case 0:
-            out.delivered = true;
-            decidePath(out.line, settings, false, out);
-            out.how += " (when the line changes)";
-            break;
-        case 1:
-            out.delivered = true;
-            decidePath(out.line, settings, true, out);
-            out.how += " (when the line changes)";
-            break;
-        case 2:
-            out.delivered = true;
-            decidePath(out.line, settings, false, out);
-            out.how +=
-                " (when the line changes; every 120th active frame it is executed with the "
-                "log flag instead)";
-            break;
-        default:
-            out.how = "never delivered: stickweaver_LogMode is " +
-                      std::to_string(settings.logMode) + ", outside 0 to 2";
-            break;
+    // The delivery rules decide, asked about a changed line on an ordinary
+    // frame and about an unchanged one on the frame that re-sends every line.
+    const std::optional<bool> logFlag = sw::deliveryLogFlag(settings.logMode, 1, true);
+    if (!logFlag) {
+        out.how = "never delivered: stickweaver_LogMode is " + std::to_string(settings.logMode) +
+                  ", outside 0 to 2";
+        return out;
+    }
+    out.delivered = true;
+    decidePath(out.line, settings, *logFlag, out);
+    if (sw::deliveryLogFlag(settings.logMode, sw::kAlwaysLogPeriod, false)) {
+        out.how += " (when the line changes; every " + std::to_string(sw::kAlwaysLogPeriod) +
+                   "th active frame it is executed with the log flag instead)";
+    } else {
+        out.how += " (when the line changes)";
     }
     return out;
 }

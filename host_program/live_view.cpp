@@ -3,7 +3,6 @@
 #include "command_error.h"
 #include "controller_sample.h"
 #include "stickweaver/templates/command_line.h"
-#include "stickweaver/templates/delivery_rules.h"
 #include "stickweaver/templates/variable_substitution.h"
 
 namespace swhost {
@@ -26,18 +25,10 @@ std::string lineFor(const std::string& templateText, const sw::ControllerReading
     return sw::evaluateCommandLine(substituted);
 }
 
-bool deliveryMatches(const host::HostModel::Delivery& delivery, const std::string& line) {
-    if (line.empty()) {
-        return false;
-    }
-    if (delivery.kind == host::HostModel::Delivery::Kind::Executed) {
-        return delivery.line == line;
-    }
-    const sw::DirectSetSplit split = sw::splitDirectSet(line);
-    return split.candidate && split.candidate->name == delivery.variable;
-}
-
 }  // namespace
+
+LiveView::LiveView(host::HostModel& host, Terminal& terminal)
+    : host_(host), terminal_(terminal), deliveries_([this] { return linesNow(); }) {}
 
 LiveView::~LiveView() {
     setEnabled(false);
@@ -73,30 +64,33 @@ void LiveView::setEnabled(bool enabled) {
     refresh();
 }
 
+std::array<std::string, kTemplateSlots> LiveView::templates() const {
+    std::array<std::string, kTemplateSlots> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (const auto variable = host_.findVariable("aCommand" + std::to_string(i + 1))) {
+            texts[i] = variable->value();
+        }
+    }
+    return texts;
+}
+
 std::array<SlotView, kTemplateSlots> LiveView::currentSlots() const {
+    const auto texts = templates();
     std::array<SlotView, kTemplateSlots> slots;
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        if (const auto variable = host_.findVariable("aCommand" + std::to_string(i + 1))) {
-            slots[i].templateText = variable->value();
-        }
-        slots[i].lastDelivered = lastDelivered_[i];
+        slots[i] = {texts[i], deliveries_.lastDelivered()[i]};
     }
     return slots;
 }
 
-void LiveView::onDelivery(const host::HostModel::Delivery& delivery) {
+SlotLines LiveView::linesNow() const {
     const ControllerSample sample = sampleController(host_);
-    const auto slots = currentSlots();
-    // Slots deliver in order within a frame, so the search goes on from the
-    // slot after the last match.
-    for (std::size_t slot = nextSlot_; slot < slots.size(); ++slot) {
-        const std::string line = lineFor(slots[slot].templateText, sample.values);
-        if (deliveryMatches(delivery, line)) {
-            lastDelivered_[slot] = line;
-            nextSlot_ = slot + 1;
-            return;
-        }
+    const auto texts = templates();
+    SlotLines lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lines[i] = lineFor(texts[i], sample.values);
     }
+    return lines;
 }
 
 void LiveView::refresh() {

@@ -7,6 +7,7 @@
 
 #include "host/host_model.h"
 #include "live_view_text.h"
+#include "slot_deliveries.h"
 #include "terminal.h"
 
 namespace swhost {
@@ -16,7 +17,7 @@ namespace swhost {
 // never floods the terminal.
 class LiveView {
 public:
-    LiveView(host::HostModel& host, Terminal& terminal) : host_(host), terminal_(terminal) {}
+    LiveView(host::HostModel& host, Terminal& terminal);
     LiveView(const LiveView&) = delete;
     LiveView& operator=(const LiveView&) = delete;
     ~LiveView();
@@ -27,22 +28,23 @@ public:
     bool enabled() const { return enabled_; }
 
     // Matches a delivery to the slot whose line it is.
-    void onDelivery(const host::HostModel::Delivery& delivery);
+    void onDelivery(const host::HostModel::Delivery& delivery) { deliveries_.onDelivery(delivery); }
     // A frame ended: deliveries of the next frame start again at slot 1.
-    void endFrame() { nextSlot_ = 0; }
+    void endFrame() { deliveries_.endFrame(); }
     // Redraws when something changed, at most a few times a second.
     void refresh();
 
 private:
+    std::array<std::string, kTemplateSlots> templates() const;
     std::array<SlotView, kTemplateSlots> currentSlots() const;
+    SlotLines linesNow() const;
     void layOut(std::size_t height, TerminalSize size);
     void draw(const std::vector<std::string>& lines);
 
     host::HostModel& host_;
     Terminal& terminal_;
     bool enabled_ = false;
-    std::array<std::string, kTemplateSlots> lastDelivered_;
-    std::size_t nextSlot_ = 0;
+    SlotDeliveries deliveries_;
     std::vector<std::string> shown_;
     std::size_t regionTop_ = 0;
     TerminalSize laidOutFor_{};

@@ -1,28 +1,36 @@
 #include "plugin_commands.h"
 
+#include <functional>
+#include <string>
+
 #include "command_args.h"
 
 namespace swhost {
 
+namespace {
+
+// load, unload and reload take one word and act on the registry; from inside
+// a plug-in's callback the action waits until the callback has returned.
+void addRegistryCommand(Console& console, ModuleCalls& calls, const std::string& name,
+                        const std::string& description, const std::string& usage,
+                        std::function<void(const std::string&)> action) {
+    console.addCommand(name, description, [&calls, usage, action](const CommandArgs& args) {
+        expectArgCount(args, 1, 1, usage);
+        calls.runOrDefer([action, word = args[0]] { action(word); });
+    });
+}
+
+}  // namespace
+
 void registerPluginCommands(Console& console, PluginRegistry& registry, ModuleCalls& calls) {
-    console.addCommand("load", "Load a plug-in module: a path, or a name in the module folder",
-                       [&registry, &calls](const CommandArgs& args) {
-                           expectArgCount(args, 1, 1, "load FILE");
-                           const std::string request = args[0];
-                           calls.runOrDefer([&registry, request] { registry.load(request); });
-                       });
-    console.addCommand("unload", "Unload a plug-in by name",
-                       [&registry, &calls](const CommandArgs& args) {
-                           expectArgCount(args, 1, 1, "unload NAME");
-                           const std::string name = args[0];
-                           calls.runOrDefer([&registry, name] { registry.unload(name); });
-                       });
-    console.addCommand("reload", "Unload a plug-in and load its file again, keeping the variables",
-                       [&registry, &calls](const CommandArgs& args) {
-                           expectArgCount(args, 1, 1, "reload NAME");
-                           const std::string name = args[0];
-                           calls.runOrDefer([&registry, name] { registry.reload(name); });
-                       });
+    addRegistryCommand(console, calls, "load",
+                       "Load a plug-in module: a path, or a name in the module folder", "load FILE",
+                       [&registry](const std::string& file) { registry.load(file); });
+    addRegistryCommand(console, calls, "unload", "Unload a plug-in by name", "unload NAME",
+                       [&registry](const std::string& name) { registry.unload(name); });
+    addRegistryCommand(
+        console, calls, "reload", "Unload a plug-in and load its file again, keeping the variables",
+        "reload NAME", [&registry](const std::string& name) { registry.reload(name); });
     console.addCommand("plugins", "List the loaded plug-ins",
                        [&registry, &console](const CommandArgs& args) {
                            expectArgCount(args, 0, 0, "plugins");

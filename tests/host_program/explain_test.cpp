@@ -66,6 +66,22 @@ TEST(Explain, SaysHowEachTemplateWouldBeDelivered) {
     }
 }
 
+TEST(Explain, OnlyLogModeTwoMentionsThePeriodicResend) {
+    sw::ControllerReadings values{};
+    values.lt = 0.5f;
+    for (const int logMode : {0, 1, 2}) {
+        SCOPED_TRACE(logMode);
+        DeliverySettings settings;
+        settings.logMode = logMode;
+        const std::string how = explainTemplate("say lt x", values, settings).how;
+        const bool mentionsResend =
+            how.find("every 120th active frame it is executed with the log flag instead") !=
+            std::string::npos;
+        EXPECT_EQ(mentionsResend, logMode == 2) << how;
+        EXPECT_NE(how.find("(when the line changes"), std::string::npos) << how;
+    }
+}
+
 TEST(Explain, ShowsTheSubstitutedTextWithNegativeValuesAsTilde) {
     sw::ControllerReadings values{};
     values.lslr = -0.25f;
