@@ -8,6 +8,8 @@
 #include "host_sdk/cvar_manager_wrapper.h"
 #include "host_sdk/plugin.h"
 #include "host_sdk/plugin_info.h"
+#include "stickweaver/templates/command_line.h"
+#include "stickweaver/templates/variable_substitution.h"
 
 #if defined(_WIN32)
 #define STICKWEAVER_EXPORT __declspec(dllexport)
@@ -50,6 +52,17 @@ private:
     void deliver(const std::string& line, bool logFlag);
     bool tryDirectSet(const std::string& line);
     void setControllerIndex(CVarManagerWrapper& manager, int slot);
+
+    // What a slot's turn works in. Kept from frame to frame, so once it has
+    // grown to the longest template a frame allocates nothing unless it
+    // delivers a line.
+    struct TemplateWork {
+        std::string templateText;
+        sw::SubstitutionBuffers substitution;
+        sw::CommandLineBuffers evaluation;
+        std::string line;
+    };
+    TemplateWork work_;
 };
 
 extern "C" {

@@ -16,16 +16,18 @@ void stickweaver::processCommands() {
     // Unsigned, so the wrap after 2^32 active frames is well defined.
     ++sw::frameCounter;
     for (std::size_t slot = 0; slot < kTemplateSlots; ++slot) {
-        const std::string templateText = *commands[slot];
+        std::string& templateText = work_.templateText;
+        templateText = *commands[slot];
         if (templateText.empty()) {
             continue;
         }
-        const std::string substituted = sw::substituteVariables(templateText);
+        const std::string& substituted = sw::substituteVariables(templateText, work_.substitution);
         // Nothing in it follows the controller: the player's own line is left alone.
         if (substituted == templateText) {
             continue;
         }
-        const std::string line = sw::evaluateCommandLine(substituted);
+        std::string& line = work_.line;
+        sw::evaluateCommandLine(substituted, line, work_.evaluation);
         const std::optional<bool> logFlag =
             sw::deliveryLogFlag(*logMode, sw::frameCounter, line != lastCommands[slot]);
         if (!logFlag) {

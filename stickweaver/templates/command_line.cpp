@@ -1,5 +1,6 @@
 #include "stickweaver/templates/command_line.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -17,25 +18,32 @@ static bool isOperatorByte(char c) {
 }
 
 static bool holdsTrigger(std::string_view word) {
-    for (const char c : word) {
-        if (isOperatorByte(c) || c == '~') {
-            return true;
+    return std::ranges::any_of(word, [](char c) { return isOperatorByte(c) || c == '~'; });
+}
+
+static bool blankTouchesOperator(std::string_view line, std::size_t blank) {
+    return (blank > 0 && isOperatorByte(line[blank - 1])) ||
+           (blank + 1 < line.size() && isOperatorByte(line[blank + 1]));
+}
+
+// Into out, whose capacity is reused. The bytes between dropped blanks are
+// copied as whole runs.
+static void stripOperatorSpaces(std::string_view line, std::string& out) {
+    out.clear();
+    std::size_t runStart = 0;
+    for (std::size_t blank = line.find(' '); blank != std::string_view::npos;
+         blank = line.find(' ', blank + 1)) {
+        if (blankTouchesOperator(line, blank)) {
+            out.append(line, runStart, blank - runStart);
+            runStart = blank + 1;
         }
     }
-    return false;
+    out.append(line, runStart);
 }
 
 std::string stripOperatorSpaces(const std::string& line) {
     std::string result;
-    result.reserve(line.size());
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const bool touchesOperator = (i > 0 && isOperatorByte(line[i - 1])) ||
-                                     (i + 1 < line.size() && isOperatorByte(line[i + 1]));
-        if (line[i] == ' ' && touchesOperator) {
-            continue;
-        }
-        result.push_back(line[i]);
-    }
+    stripOperatorSpaces(line, result);
     return result;
 }
 
@@ -62,28 +70,40 @@ static float toNearestFloat(double value) {
     return static_cast<float>(value);
 }
 
-static std::string evaluateWord(std::string word) {
-    for (char& c : word) {
+// Failures come back as values rather than exceptions: a word that fails
+// (a division by a trigger at rest) fails again every frame.
+static void appendEvaluatedWord(std::string_view word, std::string& result,
+                                CommandLineBuffers& buffers) {
+    std::string& copy = buffers.word;
+    copy.assign(word);
+    for (char& c : copy) {
         if (c == '~') {
             c = '-';
         }
     }
+    const std::size_t sizeBefore = result.size();
     try {
-        return formatSixDecimals(toNearestFloat(evaluateExpression(word)));
+        const EvaluationResult evaluated = tryEvaluateExpression(copy, buffers.stacks);
+        if (evaluated.failure == EvaluationFailure::None) {
+            appendSixDecimals(toNearestFloat(evaluated.value), result);
+            return;
+        }
     } catch (const std::exception&) {
-        return word;
+        // Any other failure (memory running out) passes the word through too.
+        result.resize(sizeBefore);
     }
+    result += copy;
 }
 
-std::string evaluateCommandLine(std::string line) {
-    const std::string stripped = stripOperatorSpaces(line);
-    std::string result;
-    result.reserve(stripped.size());
+void evaluateCommandLine(std::string_view line, std::string& result, CommandLineBuffers& buffers) {
+    stripOperatorSpaces(line, buffers.stripped);
+    const std::string_view stripped = buffers.stripped;
+    result.clear();
     bool wroteWord = false;
     std::size_t wordStart = 0;
     while (wordStart < stripped.size()) {
         std::size_t wordEnd = stripped.find(' ', wordStart);
-        if (wordEnd == std::string::npos) {
+        if (wordEnd == std::string_view::npos) {
             wordEnd = stripped.size();
         }
         if (wordEnd > wordStart) {
@@ -91,15 +111,21 @@ std::string evaluateCommandLine(std::string line) {
                 result.push_back(' ');
             }
             wroteWord = true;
-            const std::string_view word(stripped.data() + wordStart, wordEnd - wordStart);
+            const std::string_view word = stripped.substr(wordStart, wordEnd - wordStart);
             if (holdsTrigger(word)) {
-                result += evaluateWord(std::string(word));
+                appendEvaluatedWord(word, result, buffers);
             } else {
                 result += word;
             }
         }
         wordStart = wordEnd + 1;
     }
+}
+
+std::string evaluateCommandLine(std::string line) {
+    std::string result;
+    CommandLineBuffers buffers;
+    evaluateCommandLine(std::string_view(line), result, buffers);
     return result;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "stickweaver/templates/expression_evaluator.h"
 
 namespace sw {
 
@@ -15,5 +18,17 @@ std::string stripOperatorSpaces(const std::string& line);
 // are joined by single blanks. A word whose evaluation fails comes out as
 // written with '~' turned into '-'. Raises nothing but std::bad_alloc.
 std::string evaluateCommandLine(std::string line);
+
+// What a command-line evaluation works in besides its result. A caller that
+// evaluates every frame keeps one per template, so that a line of unchanged
+// shape costs no allocation.
+struct CommandLineBuffers {
+    std::string stripped;
+    std::string word;
+    EvaluationStacks stacks;
+};
+
+// evaluateCommandLine into result, whose capacity is reused.
+void evaluateCommandLine(std::string_view line, std::string& result, CommandLineBuffers& buffers);
 
 }  // namespace sw

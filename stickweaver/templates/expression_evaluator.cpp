@@ -2,31 +2,170 @@
 
 #include <cmath>
 #include <stdexcept>
-#include <string_view>
-#include <vector>
 
 #include "stickweaver/templates/number_text.h"
 
 namespace sw {
 
-double applyOperator(double left, double right, char op) {
+namespace {
+
+struct Applied {
+    double value;
+    EvaluationFailure failure;
+};
+
+Applied applyChecked(double left, double right, char op) {
     switch (op) {
         case '+':
-            return left + right;
+            return {left + right, EvaluationFailure::None};
         case '-':
-            return left - right;
+            return {left - right, EvaluationFailure::None};
         case '*':
-            return left * right;
+            return {left * right, EvaluationFailure::None};
         case '/':
             if (right == 0.0) {
-                throw std::runtime_error("Division by zero");
+                return {0.0, EvaluationFailure::DivisionByZero};
             }
-            return left / right;
+            return {left / right, EvaluationFailure::None};
         case '^':
-            return std::pow(left, right);
+            return {std::pow(left, right), EvaluationFailure::None};
         default:
-            throw std::runtime_error("Invalid operator");
+            return {0.0, EvaluationFailure::InvalidOperator};
     }
+}
+
+[[noreturn]] void raise(EvaluationFailure failure) {
+    switch (failure) {
+        case EvaluationFailure::InvalidNumber:
+            throw std::invalid_argument("invalid stod argument");
+        case EvaluationFailure::NumberOutOfRange:
+            throw std::out_of_range("stod argument out of range");
+        case EvaluationFailure::DivisionByZero:
+            throw std::runtime_error("Division by zero");
+        case EvaluationFailure::InvalidOperator:
+            throw std::runtime_error("Invalid operator");
+        case EvaluationFailure::UnmatchedParenthesis:
+            throw std::runtime_error("Unmatched ')'");
+        case EvaluationFailure::NoValue:
+            throw std::runtime_error("No value to return");
+        case EvaluationFailure::MissingOperand:
+        case EvaluationFailure::None:
+            break;
+    }
+    throw std::runtime_error("Operator without two operands");
+}
+
+bool isNumberByte(char c) {
+    return (c >= '0' && c <= '9') || c == '.';
+}
+
+// A '-' is a sign, not a subtraction, at the start or right after one of these.
+bool opensOperand(char c) {
+    return c == '(' || c == '+' || c == '-' || c == '*' || c == '/' || c == '^';
+}
+
+std::size_t numberRunEnd(std::string_view text, std::size_t from) {
+    while (from < text.size() && isNumberByte(text[from])) {
+        ++from;
+    }
+    return from;
+}
+
+EvaluationFailure failureOf(NumberTextError error) {
+    return error == NumberTextError::OutOfRange ? EvaluationFailure::NumberOutOfRange
+                                                : EvaluationFailure::InvalidNumber;
+}
+
+// One evaluation over the caller's stacks. Every pop is preceded by a size
+// check, so a malformed text ends in a failure instead of a read of a missing
+// element; the first failure stops the scan.
+class Evaluation {
+public:
+    explicit Evaluation(EvaluationStacks& stacks)
+        : values_(stacks.values), operators_(stacks.operators) {
+        values_.clear();
+        operators_.clear();
+    }
+
+    bool failed() const { return failure_ != EvaluationFailure::None; }
+
+    void pushNumber(std::string_view run, bool negative) {
+        const ParsedNumber number = readDecimalNumber(run);
+        if (number.error != NumberTextError::None) {
+            failure_ = failureOf(number.error);
+            return;
+        }
+        values_.push_back(negative ? -number.value : number.value);
+    }
+
+    void pushOpening() { operators_.push_back('('); }
+
+    void pushArithmetic(char op) {
+        while (!failed() && !operators_.empty() && operators_.back() != '(' &&
+               operatorPrecedence(operators_.back()) >= operatorPrecedence(op)) {
+            reduce();
+        }
+        operators_.push_back(op);
+    }
+
+    void closeParenthesis() {
+        while (!failed() && !operators_.empty() && operators_.back() != '(') {
+            reduce();
+        }
+        if (failed()) {
+            return;
+        }
+        if (operators_.empty()) {
+            failure_ = EvaluationFailure::UnmatchedParenthesis;
+            return;
+        }
+        operators_.pop_back();
+    }
+
+    // An unclosed '(' is reduced like any operator and fails in applyOperator.
+    EvaluationResult finish() {
+        while (!failed() && !operators_.empty()) {
+            reduce();
+        }
+        if (failed()) {
+            return {0.0, failure_};
+        }
+        if (values_.empty()) {
+            return {0.0, EvaluationFailure::NoValue};
+        }
+        return {values_.back(), EvaluationFailure::None};
+    }
+
+private:
+    void reduce() {
+        if (values_.size() < 2) {
+            failure_ = EvaluationFailure::MissingOperand;
+            return;
+        }
+        const double right = values_.back();
+        values_.pop_back();
+        const double left = values_.back();
+        values_.pop_back();
+        const char op = operators_.back();
+        operators_.pop_back();
+        const Applied applied = applyChecked(left, right, op);
+        failure_ = applied.failure;
+        values_.push_back(applied.value);
+    }
+
+    std::vector<double>& values_;
+    std::vector<char>& operators_;
+    EvaluationFailure failure_ = EvaluationFailure::None;
+};
+
+}  // namespace
+
+double applyOperator(double left, double right, char op) {
+    const Applied applied = applyChecked(left, right, op);
+    if (applied.failure != EvaluationFailure::None) {
+        raise(applied.failure);
+    }
+    return applied.value;
 }
 
 unsigned operatorPrecedence(char op) {
@@ -44,109 +183,42 @@ unsigned operatorPrecedence(char op) {
     }
 }
 
-static bool isNumberByte(char c) {
-    return (c >= '0' && c <= '9') || c == '.';
-}
-
-// A '-' is a sign, not a subtraction, at the start or right after one of these.
-static bool opensOperand(char c) {
-    return c == '(' || c == '+' || c == '-' || c == '*' || c == '/' || c == '^';
-}
-
-static std::size_t numberRunEnd(std::string_view text, std::size_t from) {
-    while (from < text.size() && isNumberByte(text[from])) {
-        ++from;
-    }
-    return from;
-}
-
-namespace {
-
-// The two stacks of one evaluation. Every pop is preceded by a size check, so
-// a malformed text ends in an exception instead of a read of a missing element.
-class Evaluation {
-public:
-    void pushValue(double value) { values_.push_back(value); }
-    void pushOperator(char op) { operators_.push_back(op); }
-
-    void pushArithmetic(char op) {
-        while (!operators_.empty() && operators_.back() != '(' &&
-               operatorPrecedence(operators_.back()) >= operatorPrecedence(op)) {
-            reduce();
-        }
-        operators_.push_back(op);
-    }
-
-    void closeParenthesis() {
-        while (!operators_.empty() && operators_.back() != '(') {
-            reduce();
-        }
-        if (operators_.empty()) {
-            throw std::runtime_error("Unmatched ')'");
-        }
-        operators_.pop_back();
-    }
-
-    // An unclosed '(' is reduced like any operator and fails in applyOperator.
-    double finish() {
-        while (!operators_.empty()) {
-            reduce();
-        }
-        if (values_.empty()) {
-            throw std::runtime_error("No value to return");
-        }
-        return values_.back();
-    }
-
-private:
-    void reduce() {
-        if (values_.size() < 2 || operators_.empty()) {
-            throw std::runtime_error("Operator without two operands");
-        }
-        const double right = values_.back();
-        values_.pop_back();
-        const double left = values_.back();
-        values_.pop_back();
-        const char op = operators_.back();
-        operators_.pop_back();
-        values_.push_back(applyOperator(left, right, op));
-    }
-
-    std::vector<double> values_;
-    std::vector<char> operators_;
-};
-
-}  // namespace
-
-double evaluateExpression(const std::string& text) {
-    const std::string_view view = text;
-    Evaluation evaluation;
+EvaluationResult tryEvaluateExpression(std::string_view text, EvaluationStacks& stacks) {
+    Evaluation evaluation(stacks);
     std::size_t position = 0;
-    while (position < view.size()) {
-        const char c = view[position];
+    while (position < text.size() && !evaluation.failed()) {
+        const char c = text[position];
         if (isNumberByte(c)) {
-            const std::size_t end = numberRunEnd(view, position);
-            evaluation.pushValue(parseDecimalNumber(view.substr(position, end - position)));
+            const std::size_t end = numberRunEnd(text, position);
+            evaluation.pushNumber(text.substr(position, end - position), false);
             position = end;
             continue;
         }
-        if (c == '-' && (position == 0 || opensOperand(view[position - 1]))) {
-            const std::size_t end = numberRunEnd(view, position + 1);
-            evaluation.pushValue(
-                -parseDecimalNumber(view.substr(position + 1, end - position - 1)));
+        if (c == '-' && (position == 0 || opensOperand(text[position - 1]))) {
+            const std::size_t end = numberRunEnd(text, position + 1);
+            evaluation.pushNumber(text.substr(position + 1, end - position - 1), true);
             position = end;
             continue;
         }
         if (operatorPrecedence(c) > 0) {
             evaluation.pushArithmetic(c);
         } else if (c == '(') {
-            evaluation.pushOperator(c);
+            evaluation.pushOpening();
         } else if (c == ')') {
             evaluation.closeParenthesis();
         }
         ++position;
     }
     return evaluation.finish();
+}
+
+double evaluateExpression(const std::string& text) {
+    EvaluationStacks stacks;
+    const EvaluationResult result = tryEvaluateExpression(text, stacks);
+    if (result.failure != EvaluationFailure::None) {
+        raise(result.failure);
+    }
+    return result.value;
 }
 
 }  // namespace sw

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace sw {
 
@@ -20,5 +22,37 @@ double applyOperator(double left, double right, char op);
 // Returns the binding strength: 3 for '^', 2 for '*' and '/', 1 for '+' and
 // '-', 0 for anything else. Raises nothing.
 unsigned operatorPrecedence(char op);
+
+// Why an evaluation gave no value; each has the message evaluateExpression
+// raises for it.
+enum class EvaluationFailure {
+    None,
+    InvalidNumber,
+    NumberOutOfRange,
+    DivisionByZero,
+    InvalidOperator,
+    MissingOperand,
+    UnmatchedParenthesis,
+    NoValue,
+};
+
+struct EvaluationResult {
+    double value = 0.0;
+    EvaluationFailure failure = EvaluationFailure::None;
+};
+
+// The two stacks of an evaluation. A caller that evaluates every frame keeps
+// one and passes it in each time, so that once it has grown to the templates'
+// depth an evaluation allocates nothing. Every evaluation starts it empty.
+struct EvaluationStacks {
+    std::vector<double> values;
+    std::vector<char> operators;
+};
+
+// evaluateExpression with the failure returned instead of raised. The frame
+// path uses it: a word that fails (a division by a trigger at rest) fails
+// again every frame, and a raised exception costs microseconds and a heap
+// allocation each time. Raises nothing but std::bad_alloc.
+EvaluationResult tryEvaluateExpression(std::string_view text, EvaluationStacks& stacks);
 
 }  // namespace sw

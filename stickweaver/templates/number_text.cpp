@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 namespace sw {
@@ -54,10 +55,10 @@ static std::size_t decimalPrefixLength(std::string_view run) {
     return integerDigits + 1 + fractionDigits;
 }
 
-double parseDecimalNumber(std::string_view run) {
+ParsedNumber readDecimalNumber(std::string_view run) {
     const std::size_t length = decimalPrefixLength(run);
     if (length == 0) {
-        throw std::invalid_argument("invalid stod argument");
+        return {0.0, NumberTextError::Invalid};
     }
     // from_chars reports both an overflow and a non-zero text that rounds to
     // zero as result_out_of_range, and converts subnormals without complaint.
@@ -65,51 +66,120 @@ double parseDecimalNumber(std::string_view run) {
     const auto result =
         std::from_chars(run.data(), run.data() + length, value, std::chars_format::fixed);
     if (result.ec == std::errc::result_out_of_range) {
-        throw std::out_of_range("stod argument out of range");
+        return {0.0, NumberTextError::OutOfRange};
     }
     if (result.ec != std::errc{} || result.ptr != run.data() + length) {
-        throw std::invalid_argument("invalid stod argument");
+        return {0.0, NumberTextError::Invalid};
     }
-    return value;
+    return {value, NumberTextError::None};
 }
 
-static std::string nanText(double value) {
+double parseDecimalNumber(std::string_view run) {
+    const ParsedNumber number = readDecimalNumber(run);
+    if (number.error == NumberTextError::OutOfRange) {
+        throw std::out_of_range("stod argument out of range");
+    }
+    if (number.error == NumberTextError::Invalid) {
+        throw std::invalid_argument("invalid stod argument");
+    }
+    return number.value;
+}
+
+static std::string_view nanText(double value) {
     if (std::bit_cast<std::uint64_t>(value) == kDefaultNanBits) {
         return "-nan(ind)";
     }
     return std::signbit(value) ? "-nan" : "nan";
 }
 
+// 5^6 = 15625 < 2^14: a double whose low 14 significand bits are clear keeps
+// every bit when multiplied by 10^6 or 10^4, and every widened float is such a
+// double. Below kExactScaleLimit the product is also a whole number of at most
+// 53 bits, so rounding it to an integer is the exact decimal rounding.
+static constexpr std::uint64_t kLowSignificandBits = (std::uint64_t{1} << 14) - 1;
+static constexpr double kExactScaleLimit = 1e9;
+
+static bool scalesExactly(double magnitude) {
+    return magnitude < kExactScaleLimit &&
+           (std::bit_cast<std::uint64_t>(magnitude) & kLowSignificandBits) == 0;
+}
+
+// Rounds half to even by hand, so the text never depends on the rounding mode
+// that the game may have set.
+static std::uint64_t roundedToInteger(double scaled) {
+    auto whole = static_cast<std::uint64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(whole);
+    if (fraction > 0.5 || (fraction == 0.5 && (whole & 1u) != 0)) {
+        ++whole;
+    }
+    return whole;
+}
+
+// The common case without to_chars' general machinery: a finite magnitude that
+// scalesExactly, with decimals of 4 or 6.
+static void appendScaledFixed(double magnitude, int decimals, std::string& out) {
+    const std::uint64_t scale = decimals == 4 ? 10'000u : 1'000'000u;
+    const std::uint64_t rounded = roundedToInteger(magnitude * static_cast<double>(scale));
+    std::array<char, 32> buffer{};
+    char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), rounded / scale).ptr;
+    *end++ = '.';
+    std::uint64_t fraction = rounded % scale;
+    for (int digit = decimals - 1; digit >= 0; --digit) {
+        end[digit] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    out.append(buffer.data(), end + decimals);
+}
+
 // Finite values only. to_chars rounds the exact binary value, ties to even.
-static std::string fixedText(double value, int decimals) {
+static void appendFixed(double value, int decimals, std::string& out) {
+    if (scalesExactly(std::fabs(value))) {
+        if (std::signbit(value)) {
+            out.push_back('-');
+        }
+        appendScaledFixed(std::fabs(value), decimals, out);
+        return;
+    }
     std::array<char, kLongestFixedText> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                       std::chars_format::fixed, decimals);
     if (result.ec != std::errc{}) {
         throw std::length_error("number text longer than any double needs");
     }
-    return std::string(buffer.data(), result.ptr);
+    out.append(buffer.data(), result.ptr);
+}
+
+void appendSixDecimals(double value, std::string& out) {
+    if (std::isnan(value)) {
+        out += nanText(value);
+    } else if (std::isinf(value)) {
+        out += value < 0.0 ? "-inf" : "inf";
+    } else {
+        appendFixed(value, 6, out);
+    }
 }
 
 std::string formatSixDecimals(double value) {
-    if (std::isnan(value)) {
-        return nanText(value);
+    std::string text;
+    appendSixDecimals(value, text);
+    return text;
+}
+
+void appendFourDecimals(double value, std::string& out) {
+    const double magnitude = std::fabs(value);
+    if (std::isnan(magnitude)) {
+        out += "nan";
+    } else if (std::isinf(magnitude)) {
+        out += "inf";
+    } else {
+        appendFixed(magnitude, 4, out);
     }
-    if (std::isinf(value)) {
-        return value < 0.0 ? "-inf" : "inf";
-    }
-    return fixedText(value, 6);
 }
 
 std::string formatFourDecimals(double value) {
-    if (std::isnan(value)) {
-        return "nan";
-    }
-    const double magnitude = std::fabs(value);
-    if (std::isinf(magnitude)) {
-        return "inf";
-    }
-    return fixedText(magnitude, 4);
+    std::string text;
+    appendFourDecimals(value, text);
+    return text;
 }
 
 // "0x" followed by a hexadecimal digit, or by '.' and one: strtof reads such a

@@ -17,16 +17,28 @@ namespace sw {
 // exceeds a double or is non-zero but rounds to zero.
 double parseDecimalNumber(std::string_view run);
 
+enum class NumberTextError { None, Invalid, OutOfRange };
+struct ParsedNumber {
+    double value = 0.0;
+    NumberTextError error = NumberTextError::None;
+};
+// parseDecimalNumber with the failure returned instead of raised. Raises nothing.
+ParsedNumber readDecimalNumber(std::string_view run);
+
 // Returns value as "%f" would: every integer digit, six rounded decimals (ties
 // to even), "inf", "nan" with '-' for a set sign bit, and "-nan(ind)" for the
 // processor's default NaN. Raises nothing but std::bad_alloc.
 std::string formatSixDecimals(double value);
+// formatSixDecimals appended to out, whose capacity is reused.
+void appendSixDecimals(double value, std::string& out);
 
 // Returns value rounded to four decimals (ties to even) as digits, '.' and
 // four digits, never with a sign: -0 gives "0.0000". Meant for values that are
 // not below zero; a negative one yields the text of its magnitude. Infinity
 // gives "inf" and NaN "nan". Raises nothing but std::bad_alloc.
 std::string formatFourDecimals(double value);
+// formatFourDecimals appended to out, whose capacity is reused.
+void appendFourDecimals(double value, std::string& out);
 
 // Returns the float that the longest numeric prefix of text converts to, after
 // leading white space: optional sign, then decimal digits with optional '.'

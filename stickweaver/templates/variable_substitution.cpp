@@ -1,6 +1,10 @@
 #include "stickweaver/templates/variable_substitution.h"
 
-#include <string_view>
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "stickweaver/templates/controller_values.h"
@@ -10,118 +14,240 @@ namespace sw {
 
 std::map<std::string, float> VariableTable;
 
-static bool isDigit(char c) {
+namespace {
+
+struct Variable {
+    std::string_view name;
+    float ControllerReadings::*value;
+};
+
+// In the table's byte-wise key order, which is the order of substitution.
+constexpr std::array<Variable, 15> kVariablesInKeyOrder = {{
+    {"bt", &ControllerReadings::bt},
+    {"lsdown", &ControllerReadings::lsdown},
+    {"lsleft", &ControllerReadings::lsleft},
+    {"lslr", &ControllerReadings::lslr},
+    {"lsright", &ControllerReadings::lsright},
+    {"lsud", &ControllerReadings::lsud},
+    {"lsup", &ControllerReadings::lsup},
+    {"lt", &ControllerReadings::lt},
+    {"rsdown", &ControllerReadings::rsdown},
+    {"rsleft", &ControllerReadings::rsleft},
+    {"rslr", &ControllerReadings::rslr},
+    {"rsright", &ControllerReadings::rsright},
+    {"rsud", &ControllerReadings::rsud},
+    {"rsup", &ControllerReadings::rsup},
+    {"rt", &ControllerReadings::rt},
+}};
+static_assert(std::ranges::is_sorted(kVariablesInKeyOrder, {}, &Variable::name));
+
+using NameSet = std::bitset<kVariablesInKeyOrder.size()>;
+
+bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-static bool isLetter(char c) {
+bool isLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 // Only ASCII letters: bytes 0x80 to 0xFF are never case-mapped.
-static std::string lowerCase(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
+char lowerCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-static void refreshVariableTable() {
-    const ControllerReadings& v = ControllerValues;
-    VariableTable.insert_or_assign("lt", v.lt);
-    VariableTable.insert_or_assign("rt", v.rt);
-    VariableTable.insert_or_assign("lsup", v.lsup);
-    VariableTable.insert_or_assign("lsdown", v.lsdown);
-    VariableTable.insert_or_assign("lsleft", v.lsleft);
-    VariableTable.insert_or_assign("lsright", v.lsright);
-    VariableTable.insert_or_assign("rsup", v.rsup);
-    VariableTable.insert_or_assign("rsdown", v.rsdown);
-    VariableTable.insert_or_assign("rsleft", v.rsleft);
-    VariableTable.insert_or_assign("rsright", v.rsright);
-    VariableTable.insert_or_assign("lsud", v.lsud);
-    VariableTable.insert_or_assign("rsud", v.rsud);
-    VariableTable.insert_or_assign("lslr", v.lslr);
-    VariableTable.insert_or_assign("rslr", v.rslr);
-    VariableTable.insert_or_assign("bt", v.bt);
+using Values = std::array<float, kVariablesInKeyOrder.size()>;
+
+// What the table was last given, bit for bit; a NaN included.
+Values lastWritten;
+
+// The entries are made once; after that a refresh only overwrites values, in
+// key order, without building or comparing a single key. The nine templates
+// of a frame see the same readings, so only the first of them walks the tree.
+Values refreshVariableTable() {
+    Values values;
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        values[index] = ControllerValues.*kVariablesInKeyOrder[index].value;
+    }
+    if (VariableTable.size() != kVariablesInKeyOrder.size()) {
+        for (const Variable& variable : kVariablesInKeyOrder) {
+            VariableTable.insert_or_assign(std::string(variable.name), 0.0f);
+        }
+    } else if (std::memcmp(values.data(), lastWritten.data(), sizeof(Values)) == 0) {
+        return values;
+    }
+    auto entry = VariableTable.begin();
+    for (const float value : values) {
+        (entry++)->second = value;
+    }
+    lastWritten = values;
+    return values;
 }
 
 // Between "digit(", ")digit" and ")letter" a '*' is implied. Each pair is
 // judged on the template's own bytes, so an inserted '*' never takes part.
-static bool impliesMultiplication(char left, char right) {
+bool impliesMultiplication(char left, char right) {
     return (right == '(' && isDigit(left)) || (left == ')' && (isDigit(right) || isLetter(right)));
 }
 
-static std::string withExplicitMultiplication(std::string_view text) {
-    std::string result;
-    result.reserve(text.size() + text.size() / 2);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (i > 0 && impliesMultiplication(text[i - 1], text[i])) {
-            result.push_back('*');
+// The bytes between implied '*' are copied as whole runs; the search text is
+// the output lower-cased.
+void startWorkingTexts(std::string_view text, SubstitutionBuffers& buffers) {
+    std::string& output = buffers.output;
+    output.clear();
+    std::size_t runStart = 0;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (impliesMultiplication(text[i - 1], text[i])) {
+            output.append(text, runStart, i - runStart);
+            output.push_back('*');
+            runStart = i;
         }
-        result.push_back(text[i]);
     }
-    return result;
+    output.append(text, runStart);
+    buffers.search.assign(output);
+    for (char& c : buffers.search) {
+        c = lowerCase(c);
+    }
+}
+
+// Names that share their first byte are neighbours in key order.
+struct NameRange {
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+
+constexpr NameRange namesStartingWith(char c) {
+    NameRange range{kVariablesInKeyOrder.size(), 0};
+    for (std::size_t index = 0; index < kVariablesInKeyOrder.size(); ++index) {
+        if (kVariablesInKeyOrder[index].name.front() == c) {
+            range.first = std::min(range.first, index);
+            range.last = index + 1;
+        }
+    }
+    return range;
+}
+
+constexpr NameRange kNamesFromB = namesStartingWith('b');
+constexpr NameRange kNamesFromL = namesStartingWith('l');
+constexpr NameRange kNamesFromR = namesStartingWith('r');
+static_assert((kNamesFromB.last - kNamesFromB.first) + (kNamesFromL.last - kNamesFromL.first) +
+                  (kNamesFromR.last - kNamesFromR.first) ==
+              kVariablesInKeyOrder.size());
+
+NameRange namesThatCanStartWith(char c) {
+    switch (c) {
+        case 'b':
+            return kNamesFromB;
+        case 'l':
+            return kNamesFromL;
+        case 'r':
+            return kNamesFromR;
+        default:
+            return {};
+    }
+}
+
+// Byte by byte: nearly every name differs from the text in its first two
+// bytes, and this runs for every 'b', 'l' and 'r' of a template.
+bool startsWith(std::string_view text, std::string_view name) {
+    if (text.size() < name.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (text[i] != name[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The names that can be found at their turn. Number texts of finite values
+// hold no letter, so then only names already in the text can turn up, and one
+// pass over it tells which. A NaN is written "nan", whose 'n' can complete a
+// name ending in "n" that is searched later; then every name is searched.
+NameSet namesToSearch(std::string_view search, const Values& values) {
+    if (std::ranges::any_of(values, [](float value) { return std::isnan(value); })) {
+        return NameSet().set();
+    }
+    NameSet present;
+    for (std::size_t position = 0; position < search.size(); ++position) {
+        const NameRange candidates = namesThatCanStartWith(search[position]);
+        const std::string_view rest = search.substr(position);
+        for (std::size_t index = candidates.first; index < candidates.last; ++index) {
+            if (startsWith(rest, kVariablesInKeyOrder[index].name)) {
+                present.set(index);
+            }
+        }
+    }
+    return present;
 }
 
 // A negative value is written '~' and its magnitude: a '-' would lose the
 // blank in front of it (blanks next to an operator are dropped) and join the
 // number to the word before. Command-line evaluation reads '~' as '-'.
-static std::string numberText(float value) {
+void appendNumberText(float value, std::string& out) {
     const double widened = value;
     if (widened < 0.0) {
-        return "~" + formatFourDecimals(-widened);
+        out.push_back('~');
     }
-    return formatFourDecimals(widened);
+    appendFourDecimals(widened, out);
 }
 
-// The output text and its lower-case twin, in which names are searched. Every
+// The output text and its lower-case twin, in which names are searched: every
 // edit lands at the same place in both, and a number text holds no letter, so
-// the twin stays the lower-case form of the output throughout.
-struct WorkingTexts {
-    std::string output;
-    std::string search;
-};
-
-// Occurrences are taken left to right, each search resuming behind the number
-// just put in; a name right after a digit (also the end of a number put in
-// earlier) gets a '*' in front.
-static void substituteName(WorkingTexts& texts, const std::string& name, float value) {
-    std::size_t found = texts.search.find(name);
+// the twin stays the lower-case form of the output throughout. Occurrences are
+// taken left to right, each search resuming behind the number just put in; a
+// name right after a digit (also the end of a number put in earlier) gets a
+// '*' in front. The edited texts are built aside and swapped in, so a name
+// that occurs many times costs one pass, not one shift of the text each.
+void substituteName(SubstitutionBuffers& buffers, std::string_view name, float value) {
+    std::size_t found = buffers.search.find(name);
     if (found == std::string::npos) {
         return;
     }
-    const std::string number = numberText(value);
-    WorkingTexts edited;
+    std::string& output = buffers.editedOutput;
+    std::string& search = buffers.editedSearch;
+    output.clear();
+    search.clear();
     std::size_t copiedUpTo = 0;
     while (found != std::string::npos) {
-        edited.output.append(texts.output, copiedUpTo, found - copiedUpTo);
-        edited.search.append(texts.search, copiedUpTo, found - copiedUpTo);
-        if (!edited.search.empty() && isDigit(edited.search.back())) {
-            edited.output.push_back('*');
-            edited.search.push_back('*');
+        output.append(buffers.output, copiedUpTo, found - copiedUpTo);
+        search.append(buffers.search, copiedUpTo, found - copiedUpTo);
+        if (!search.empty() && isDigit(search.back())) {
+            output.push_back('*');
+            search.push_back('*');
         }
-        edited.output += number;
-        edited.search += number;
+        const std::size_t numberStart = output.size();
+        appendNumberText(value, output);
+        search.append(output, numberStart);
         copiedUpTo = found + name.size();
-        found = texts.search.find(name, copiedUpTo);
+        found = buffers.search.find(name, copiedUpTo);
     }
-    edited.output.append(texts.output, copiedUpTo);
-    edited.search.append(texts.search, copiedUpTo);
-    texts = std::move(edited);
+    output.append(buffers.output, copiedUpTo);
+    search.append(buffers.search, copiedUpTo);
+    buffers.output.swap(output);
+    buffers.search.swap(search);
+}
+
+}  // namespace
+
+const std::string& substituteVariables(std::string_view templateText,
+                                       SubstitutionBuffers& buffers) {
+    const Values values = refreshVariableTable();
+    startWorkingTexts(templateText, buffers);
+    const NameSet names = namesToSearch(buffers.search, values);
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        if (names.test(index)) {
+            substituteName(buffers, kVariablesInKeyOrder[index].name, values[index]);
+        }
+    }
+    return buffers.output;
 }
 
 std::string substituteVariables(const std::string& templateText) {
-    refreshVariableTable();
-    WorkingTexts texts;
-    texts.output = withExplicitMultiplication(templateText);
-    texts.search = lowerCase(texts.output);
-    for (const auto& [name, value] : VariableTable) {
-        substituteName(texts, name, value);
-    }
-    return std::move(texts.output);
+    SubstitutionBuffers buffers;
+    substituteVariables(std::string_view(templateText), buffers);
+    return std::move(buffers.output);
 }
 
 }  // namespace sw

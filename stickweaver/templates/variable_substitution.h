@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace sw {
 
@@ -15,5 +16,18 @@ extern std::map<std::string, float> VariableTable;
 // and before a name that follows a digit. Refreshes VariableTable from
 // ControllerValues first. Raises nothing but std::bad_alloc.
 std::string substituteVariables(const std::string& templateText);
+
+// The texts a substitution works in. A caller that substitutes every frame
+// keeps one per template and passes it in each time, so that a template of
+// unchanged length costs no allocation.
+struct SubstitutionBuffers {
+    std::string output;
+    std::string search;
+    std::string editedOutput;
+    std::string editedSearch;
+};
+
+// substituteVariables into buffers.output, which the result refers to.
+const std::string& substituteVariables(std::string_view templateText, SubstitutionBuffers& buffers);
 
 }  // namespace sw
