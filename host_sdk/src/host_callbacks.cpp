@@ -43,13 +43,20 @@ void HostModel::runFrame() {
     // with every frame the host runs.
     state_->queries.clear();
     const CanvasWrapper canvas(state_->frameNumber);
-    // Callbacks registered during this frame run from the next one on.
-    const std::vector<std::shared_ptr<DrawableEntry>> snapshot = state_->drawables;
+    // Callbacks registered during this frame run from the next one on. The
+    // copy's storage is taken out of the state while in use, so a frame run
+    // from inside a callback gets a fresh one instead of overwriting it.
+    std::vector<std::shared_ptr<DrawableEntry>> snapshot = std::move(state_->frameSnapshot);
+    snapshot.assign(state_->drawables.begin(), state_->drawables.end());
     for (const auto& entry : snapshot) {
         if (entry->alive) {
             state_->guarded(entry->owner, "frame callback", [&] { entry->callable(canvas); });
         }
     }
+    // Released here, not at the next frame: a dropped plug-in's callback must
+    // not outlive the frame in which it was dropped.
+    snapshot.clear();
+    state_->frameSnapshot = std::move(snapshot);
 }
 
 std::uint64_t HostModel::frameNumber() const {

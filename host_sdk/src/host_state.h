@@ -48,6 +48,8 @@ struct HostModel::State {
     std::map<std::string, std::shared_ptr<CommandEntry>, std::less<>> commands;
     std::vector<std::shared_ptr<HookEntry>> hooks;
     std::vector<std::shared_ptr<DrawableEntry>> drawables;
+    // runFrame's copy of drawables, kept so a frame allocates nothing.
+    std::vector<std::shared_ptr<DrawableEntry>> frameSnapshot;
 
     std::vector<std::string> logLines;
     LogSink logSink;

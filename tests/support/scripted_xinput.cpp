@@ -28,6 +28,10 @@ const std::vector<DWORD>& calls() {
     return slotCalls;
 }
 
+void forgetCalls() {
+    slotCalls.clear();
+}
+
 }  // namespace scripted_xinput
 
 extern "C" DWORD WINAPI XInputGetState(DWORD userIndex, XINPUT_STATE* state) {
