@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "stickweaver/templates/controller_values.h"
@@ -18,10 +19,16 @@ struct LineCase {
     std::string expected;
 };
 
+// Each case goes through the plain function and through buffers carried from
+// case to case, as the frame path carries them from template to template.
 void expectLines(const std::vector<LineCase>& cases) {
+    sw::CommandLineBuffers reused;
+    std::string result = "left over from before";
     for (const LineCase& c : cases) {
         SCOPED_TRACE("line '" + c.line + "'");
         EXPECT_EQ(evaluateCommandLine(c.line), c.expected);
+        evaluateCommandLine(std::string_view(c.line), result, reused);
+        EXPECT_EQ(result, c.expected);
     }
 }
 

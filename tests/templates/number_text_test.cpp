@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "failure_capture.h"
 
@@ -186,6 +190,65 @@ TEST(FormatFourDecimals, RoundsTheWidenedValueTiesToEvenWithoutSign) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(formatFourDecimals(static_cast<double>(c.value)), c.expected);
     }
+}
+
+// --- the fast path of both -----------------------------------------------------
+
+// The general conversion, as reference for the shortcut taken for values
+// that scale to a whole number exactly.
+std::string referenceFixed(double value, int decimals) {
+    char buffer[400];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
+}
+
+// Floats spread over every exponent, the ties at the fifth and seventh
+// decimal, and doubles whose low bits rule the shortcut out.
+std::vector<double> valuesAcrossTheRange() {
+    std::vector<double> values;
+    for (std::uint64_t bits = 0; bits <= 0xFFFF'FFFFu; bits += 65'521) {
+        const float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        if (std::isfinite(value)) {
+            values.push_back(value);
+        }
+    }
+    for (int k = 0; k < 4096; ++k) {
+        values.push_back(k / 128.0);  // ties at the seventh decimal
+        values.push_back(k / 32.0);   // ties at the fifth decimal
+        values.push_back(-(k / 128.0));
+    }
+    std::mt19937_64 random(20261215);
+    for (int i = 0; i < 20'000; ++i) {
+        values.push_back(std::uniform_real_distribution<double>(-2e9, 2e9)(random));
+        values.push_back(std::uniform_real_distribution<double>(-1.0, 1.0)(random));
+    }
+    values.push_back(999'999'999.99999988);
+    values.push_back(1e9);
+    values.push_back(-0.0);
+    return values;
+}
+
+TEST(FixedDecimals, AgreeWithTheGeneralConversionEverywhere) {
+    for (const double value : valuesAcrossTheRange()) {
+        SCOPED_TRACE(referenceFixed(value, 20));
+        ASSERT_EQ(formatSixDecimals(value), referenceFixed(value, 6));
+        ASSERT_EQ(formatFourDecimals(value), referenceFixed(std::fabs(value), 4));
+    }
+}
+
+// The game may run with another rounding mode; a tie still goes to even.
+TEST(FixedDecimals, TiesGoToEvenUnderEveryRoundingMode) {
+    for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, FE_TONEAREST}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(std::fesetround(mode), 0);
+        EXPECT_EQ(formatSixDecimals(1.0 / 128), "0.007812");
+        EXPECT_EQ(formatSixDecimals(3.0 / 128), "0.023438");
+        EXPECT_EQ(formatSixDecimals(-3.0 / 128), "-0.023438");
+        EXPECT_EQ(formatFourDecimals(1.0 / 32), "0.0312");
+        EXPECT_EQ(formatFourDecimals(3.0 / 32), "0.0938");
+    }
+    std::fesetround(FE_TONEAREST);
 }
 
 // --- the direct set's conversion ----------------------------------------------

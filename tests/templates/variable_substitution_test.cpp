@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "stickweaver/templates/controller_values.h"
@@ -37,10 +39,14 @@ struct TextCase {
     std::string expected;
 };
 
+// Each case goes through the plain function and through buffers carried from
+// case to case, as the frame path carries them from template to template.
 void expectSubstitutions(const std::vector<TextCase>& cases) {
+    sw::SubstitutionBuffers reused;
     for (const TextCase& c : cases) {
         SCOPED_TRACE("template '" + c.templateText + "'");
         EXPECT_EQ(substituteVariables(c.templateText), c.expected);
+        EXPECT_EQ(substituteVariables(std::string_view(c.templateText), reused), c.expected);
     }
 }
 
@@ -149,6 +155,16 @@ TEST_F(Substitution, NumberTextFollowsTheCurrentValues) {
         ControllerValues.rsud = c.value;
         EXPECT_EQ(substituteVariables("x rsud"), "x " + c.expected);
     }
+}
+
+// A NaN is written "nan", and its 'n' can finish a name that is searched
+// after the NaN's own name; an infinity's "inf" cannot.
+TEST_F(Substitution, ANaNValueCanCompleteANameSearchedAfterIt) {
+    ControllerValues.rsdown = 0.25f;
+    ControllerValues.lt = std::numeric_limits<float>::quiet_NaN();
+    expectSubstitutions({{"rsdowlt", "0.2500an"}, {"lsdowlt", "lsdownan"}});
+    ControllerValues.lt = std::numeric_limits<float>::infinity();
+    expectSubstitutions({{"rsdowlt", "rsdowinf"}});
 }
 
 TEST_F(Substitution, VariableTableHoldsTheFifteenNamesInSubstitutionOrder) {
