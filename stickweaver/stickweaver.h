@@ -53,16 +53,16 @@ private:
     bool tryDirectSet(const std::string& line);
     void setControllerIndex(CVarManagerWrapper& manager, int slot);
 
-    // What a slot's turn works in. Kept from frame to frame, so once it has
-    // grown to the longest template a frame allocates nothing unless it
-    // delivers a line.
+    // What a slot's turn works in. Kept from frame to frame, so an unchanged
+    // template is not looked through again, and a frame allocates nothing
+    // unless it delivers a line.
     struct TemplateWork {
         std::string templateText;
         sw::SubstitutionBuffers substitution;
         sw::CommandLineBuffers evaluation;
         std::string line;
     };
-    TemplateWork work_;
+    std::array<TemplateWork, kTemplateSlots> work_;
 };
 
 extern "C" {

@@ -16,25 +16,25 @@ void stickweaver::processCommands() {
     // Unsigned, so the wrap after 2^32 active frames is well defined.
     ++sw::frameCounter;
     for (std::size_t slot = 0; slot < kTemplateSlots; ++slot) {
-        std::string& templateText = work_.templateText;
-        templateText = *commands[slot];
-        if (templateText.empty()) {
+        TemplateWork& work = work_[slot];
+        work.templateText = *commands[slot];
+        if (work.templateText.empty()) {
             continue;
         }
-        const std::string& substituted = sw::substituteVariables(templateText, work_.substitution);
+        const std::string& substituted =
+            sw::substituteVariables(work.templateText, work.substitution);
         // Nothing in it follows the controller: the player's own line is left alone.
-        if (substituted == templateText) {
+        if (substituted == work.templateText) {
             continue;
         }
-        std::string& line = work_.line;
-        sw::evaluateCommandLine(substituted, line, work_.evaluation);
+        sw::evaluateCommandLine(substituted, work.line, work.evaluation);
         const std::optional<bool> logFlag =
-            sw::deliveryLogFlag(*logMode, sw::frameCounter, line != lastCommands[slot]);
+            sw::deliveryLogFlag(*logMode, sw::frameCounter, work.line != lastCommands[slot]);
         if (!logFlag) {
             continue;
         }
-        deliver(line, *logFlag);
-        lastCommands[slot] = line;
+        deliver(work.line, *logFlag);
+        lastCommands[slot] = work.line;
     }
 }
 

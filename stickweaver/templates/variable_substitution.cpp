@@ -22,7 +22,7 @@ struct Variable {
 };
 
 // In the table's byte-wise key order, which is the order of substitution.
-constexpr std::array<Variable, 15> kVariablesInKeyOrder = {{
+constexpr std::array<Variable, kVariableCount> kVariablesInKeyOrder = {{
     {"bt", &ControllerReadings::bt},
     {"lsdown", &ControllerReadings::lsdown},
     {"lsleft", &ControllerReadings::lsleft},
@@ -92,8 +92,7 @@ bool impliesMultiplication(char left, char right) {
 
 // The bytes between implied '*' are copied as whole runs; the search text is
 // the output lower-cased.
-void startWorkingTexts(std::string_view text, SubstitutionBuffers& buffers) {
-    std::string& output = buffers.output;
+void insertImpliedMultiplications(std::string_view text, std::string& output) {
     output.clear();
     std::size_t runStart = 0;
     for (std::size_t i = 1; i < text.size(); ++i) {
@@ -104,82 +103,45 @@ void startWorkingTexts(std::string_view text, SubstitutionBuffers& buffers) {
         }
     }
     output.append(text, runStart);
-    buffers.search.assign(output);
-    for (char& c : buffers.search) {
+}
+
+void lowerCase(std::string_view text, std::string& lower) {
+    lower.assign(text);
+    for (char& c : lower) {
         c = lowerCase(c);
     }
 }
 
-// Names that share their first byte are neighbours in key order.
-struct NameRange {
-    std::size_t first = 0;
-    std::size_t last = 0;
-};
-
-constexpr NameRange namesStartingWith(char c) {
-    NameRange range{kVariablesInKeyOrder.size(), 0};
+// The names that occur in a lower-case text.
+NameSet namesIn(std::string_view search) {
+    NameSet present;
     for (std::size_t index = 0; index < kVariablesInKeyOrder.size(); ++index) {
-        if (kVariablesInKeyOrder[index].name.front() == c) {
-            range.first = std::min(range.first, index);
-            range.last = index + 1;
-        }
+        present[index] = search.find(kVariablesInKeyOrder[index].name) != std::string_view::npos;
     }
-    return range;
+    return present;
 }
 
-constexpr NameRange kNamesFromB = namesStartingWith('b');
-constexpr NameRange kNamesFromL = namesStartingWith('l');
-constexpr NameRange kNamesFromR = namesStartingWith('r');
-static_assert((kNamesFromB.last - kNamesFromB.first) + (kNamesFromL.last - kNamesFromL.first) +
-                  (kNamesFromR.last - kNamesFromR.first) ==
-              kVariablesInKeyOrder.size());
-
-NameRange namesThatCanStartWith(char c) {
-    switch (c) {
-        case 'b':
-            return kNamesFromB;
-        case 'l':
-            return kNamesFromL;
-        case 'r':
-            return kNamesFromR;
-        default:
-            return {};
+// Everything about a template that does not depend on the values, worked out
+// again only when the template changed.
+void learnTemplate(std::string_view templateText, SubstitutionBuffers& buffers) {
+    if (templateText == buffers.lastTemplate) {
+        return;
     }
-}
-
-// Byte by byte: nearly every name differs from the text in its first two
-// bytes, and this runs for every 'b', 'l' and 'r' of a template.
-bool startsWith(std::string_view text, std::string_view name) {
-    if (text.size() < name.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (text[i] != name[i]) {
-            return false;
-        }
-    }
-    return true;
+    buffers.lastTemplate.assign(templateText);
+    insertImpliedMultiplications(templateText, buffers.startOutput);
+    lowerCase(buffers.startOutput, buffers.startSearch);
+    buffers.namesInTemplate = namesIn(buffers.startSearch);
 }
 
 // The names that can be found at their turn. Number texts of finite values
-// hold no letter, so then only names already in the text can turn up, and one
-// pass over it tells which. A NaN is written "nan", whose 'n' can complete a
-// name ending in "n" that is searched later; then every name is searched.
-NameSet namesToSearch(std::string_view search, const Values& values) {
+// hold no letter, so then only names already in the template can turn up. A
+// NaN is written "nan", whose 'n' can complete a name ending in "n" that is
+// searched later; then every name is searched.
+NameSet namesToSearch(const SubstitutionBuffers& buffers, const Values& values) {
     if (std::ranges::any_of(values, [](float value) { return std::isnan(value); })) {
         return NameSet().set();
     }
-    NameSet present;
-    for (std::size_t position = 0; position < search.size(); ++position) {
-        const NameRange candidates = namesThatCanStartWith(search[position]);
-        const std::string_view rest = search.substr(position);
-        for (std::size_t index = candidates.first; index < candidates.last; ++index) {
-            if (startsWith(rest, kVariablesInKeyOrder[index].name)) {
-                present.set(index);
-            }
-        }
-    }
-    return present;
+    return buffers.namesInTemplate;
 }
 
 // A negative value is written '~' and its magnitude: a '-' would lose the
@@ -198,8 +160,10 @@ void appendNumberText(float value, std::string& out) {
 // the twin stays the lower-case form of the output throughout. Occurrences are
 // taken left to right, each search resuming behind the number just put in; a
 // name right after a digit (also the end of a number put in earlier) gets a
-// '*' in front. The edited texts are built aside and swapped in, so a name
-// that occurs many times costs one pass, not one shift of the text each.
+// '*' in front. The edited texts are built aside and copied back, so a name
+// that occurs many times costs one pass, not one shift of the text each; a
+// copy rather than a swap keeps each buffer in one role, so both settle at
+// their working size in the first frame.
 void substituteName(SubstitutionBuffers& buffers, std::string_view name, float value) {
     std::size_t found = buffers.search.find(name);
     if (found == std::string::npos) {
@@ -225,8 +189,8 @@ void substituteName(SubstitutionBuffers& buffers, std::string_view name, float v
     }
     output.append(buffers.output, copiedUpTo);
     search.append(buffers.search, copiedUpTo);
-    buffers.output.swap(output);
-    buffers.search.swap(search);
+    buffers.output.assign(output);
+    buffers.search.assign(search);
 }
 
 }  // namespace
@@ -234,8 +198,10 @@ void substituteName(SubstitutionBuffers& buffers, std::string_view name, float v
 const std::string& substituteVariables(std::string_view templateText,
                                        SubstitutionBuffers& buffers) {
     const Values values = refreshVariableTable();
-    startWorkingTexts(templateText, buffers);
-    const NameSet names = namesToSearch(buffers.search, values);
+    learnTemplate(templateText, buffers);
+    buffers.output = buffers.startOutput;
+    buffers.search = buffers.startSearch;
+    const NameSet names = namesToSearch(buffers, values);
     for (std::size_t index = 0; index < values.size(); ++index) {
         if (names.test(index)) {
             substituteName(buffers, kVariablesInKeyOrder[index].name, values[index]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <map>
 #include <string>
 #include <string_view>
@@ -17,10 +18,22 @@ extern std::map<std::string, float> VariableTable;
 // ControllerValues first. Raises nothing but std::bad_alloc.
 std::string substituteVariables(const std::string& templateText);
 
-// The texts a substitution works in. A caller that substitutes every frame
-// keeps one per template and passes it in each time, so that a template of
-// unchanged length costs no allocation.
+// The fifteen controller variables that a template can name.
+inline constexpr std::size_t kVariableCount = 15;
+
+// The texts a substitution works in, and what it learnt of the template it
+// saw last. A caller that substitutes every frame keeps one per template slot
+// and passes it in each time: a template that has not changed is then not
+// looked through again, and one of unchanged length costs no allocation.
 struct SubstitutionBuffers {
+    // Known from lastTemplate alone: its texts once the implied '*' are in,
+    // and which names occur in it (bit i: the i-th name in key order). The
+    // empty start is what the empty template gives.
+    std::string lastTemplate;
+    std::string startOutput;
+    std::string startSearch;
+    std::bitset<kVariableCount> namesInTemplate;
+
     std::string output;
     std::string search;
     std::string editedOutput;
