@@ -144,7 +144,10 @@ public:
     // Observes sets made through a plug-in's CVarWrapper and lines a plug-in
     // executes through its CVarManagerWrapper.
     void setDeliveryObserver(DeliveryObserver observer);
-    // Passes a delivery to the observer; the SDK handles call this.
+    // Passes a delivery to the observer; the SDK handles call this, after
+    // asking whether anyone observes, so that a frame without an observer does
+    // not copy the texts.
+    bool observesDeliveries() const;
     void noteDelivery(const Delivery& delivery);
 
     // An exception escaping a callback (frame, hook or command) is caught for

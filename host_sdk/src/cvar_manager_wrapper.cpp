@@ -25,7 +25,10 @@ CVarWrapper CVarManagerWrapper::getCvar(std::string name) {
 }
 
 void CVarManagerWrapper::executeCommand(std::string command, bool log) {
-    host_->noteDelivery({host::HostModel::Delivery::Kind::Executed, owner_, "", "", command, log});
+    if (host_->observesDeliveries()) {
+        host_->noteDelivery(
+            {host::HostModel::Delivery::Kind::Executed, owner_, "", "", command, log});
+    }
     host_->execute(command, log);
 }
 

@@ -63,7 +63,7 @@ void CVarWrapper::setValue(float value) {
 }
 
 void CVarWrapper::noteSet() {
-    if (host_) {
+    if (host_ && host_->observesDeliveries()) {
         host::HostModel::Delivery delivery{host::HostModel::Delivery::Kind::DirectSet,
                                            owner_,
                                            variable_->name(),

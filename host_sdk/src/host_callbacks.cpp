@@ -29,10 +29,10 @@ void HostModel::fireEvent(const std::string& eventName) {
             hooked.push_back(entry);
         }
     }
-    const std::string where = "hook \"" + eventName + "\"";
     for (const auto& entry : hooked) {
         if (entry->alive) {
-            state_->guarded(entry->owner, where, [&] { entry->callable.callback(eventName); });
+            state_->guarded(entry->owner, "hook", eventName,
+                            [&] { entry->callable.callback(eventName); });
         }
     }
 }
@@ -50,7 +50,7 @@ void HostModel::runFrame() {
     snapshot.assign(state_->drawables.begin(), state_->drawables.end());
     for (const auto& entry : snapshot) {
         if (entry->alive) {
-            state_->guarded(entry->owner, "frame callback", [&] { entry->callable(canvas); });
+            state_->guarded(entry->owner, "frame callback", "", [&] { entry->callable(canvas); });
         }
     }
     // Released here, not at the next frame: a dropped plug-in's callback must

@@ -60,8 +60,7 @@ bool HostModel::State::runCommand(const std::vector<std::string>& words) {
     // destroy the handler while it runs.
     const std::shared_ptr<CommandEntry> entry = found->second;
     const std::vector<std::string> args(words.begin() + 1, words.end());
-    return guarded(entry->owner, "command \"" + first + "\"",
-                   [&] { entry->callable.handler(args); });
+    return guarded(entry->owner, "command", first, [&] { entry->callable.handler(args); });
 }
 
 void HostModel::registerCommand(std::string name, std::string description, CommandHandler handler,

@@ -164,6 +164,10 @@ void HostModel::setDeliveryObserver(DeliveryObserver observer) {
     state_->deliveryObserver = std::move(observer);
 }
 
+bool HostModel::observesDeliveries() const {
+    return static_cast<bool>(state_->deliveryObserver);
+}
+
 void HostModel::noteDelivery(const Delivery& delivery) {
     if (const DeliveryObserver observer = state_->deliveryObserver) {
         observer(delivery);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -71,18 +72,28 @@ struct HostModel::State {
     void reportFault(OwnerId owner, const std::string& what);
 
     // Runs one call into a plug-in; an exception is reported, never passed on.
-    // Returns false when the call threw.
+    // Returns false when the call threw. The report names the call as
+    // <kind> or, with a subject, <kind> "<subject>"; it is put together only
+    // when needed, since calls run every frame.
     template <typename Call>
-    bool guarded(OwnerId owner, const std::string& where, Call&& call) {
+    bool guarded(OwnerId owner, std::string_view kind, std::string_view subject, Call&& call) {
         try {
             std::forward<Call>(call)();
             return true;
         } catch (const std::exception& error) {
-            reportFault(owner, where + ": " + error.what());
+            reportFault(owner, describeCall(kind, subject) + ": " + error.what());
         } catch (...) {
-            reportFault(owner, where + ": unknown exception");
+            reportFault(owner, describeCall(kind, subject) + ": unknown exception");
         }
         return false;
+    }
+
+    static std::string describeCall(std::string_view kind, std::string_view subject) {
+        std::string text(kind);
+        if (!subject.empty()) {
+            text.append(" \"").append(subject).append("\"");
+        }
+        return text;
     }
 };
 

@@ -74,12 +74,13 @@ static float toNearestFloat(double value) {
 // (a division by a trigger at rest) fails again every frame.
 static void appendEvaluatedWord(std::string_view word, std::string& result,
                                 CommandLineBuffers& buffers) {
-    std::string& copy = buffers.word;
-    copy.assign(word);
-    for (char& c : copy) {
-        if (c == '~') {
-            c = '-';
-        }
+    // Only a word with a '~' needs a copy to read it as '-'.
+    std::string_view copy = word;
+    if (word.find('~') != std::string_view::npos) {
+        std::string& edited = buffers.word;
+        edited.assign(word);
+        std::ranges::replace(edited, '~', '-');
+        copy = edited;
     }
     const std::size_t sizeBefore = result.size();
     try {

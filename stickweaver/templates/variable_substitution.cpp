@@ -121,6 +121,74 @@ NameSet namesIn(std::string_view search) {
     return present;
 }
 
+// Whether the text that the pieces so far stand for ends in a digit. A
+// finite number text always does.
+bool endsInDigit(const std::vector<TemplatePiece>& pieces, std::string_view search) {
+    if (pieces.empty()) {
+        return false;
+    }
+    const TemplatePiece& last = pieces.back();
+    switch (last.kind) {
+        case TemplatePiece::Kind::Number:
+            return true;
+        case TemplatePiece::Kind::Star:
+            return false;
+        case TemplatePiece::Kind::Text:
+            break;
+    }
+    return isDigit(search[last.start + last.length - 1]);
+}
+
+// One name's turn on a text piece: the piece is cut around each occurrence,
+// exactly as substituteName edits the text.
+void cutAroundName(const TemplatePiece& piece, std::size_t variable, std::string_view search,
+                   std::vector<TemplatePiece>& cut) {
+    const std::string_view name = kVariablesInKeyOrder[variable].name;
+    const std::string_view text = search.substr(piece.start, piece.length);
+    std::size_t from = 0;
+    for (std::size_t found = text.find(name); found != std::string_view::npos;
+         found = text.find(name, from)) {
+        if (found > from) {
+            cut.push_back({TemplatePiece::Kind::Text, piece.start + from, found - from, 0});
+        }
+        if (endsInDigit(cut, search)) {
+            cut.push_back({TemplatePiece::Kind::Star, 0, 0, 0});
+        }
+        cut.push_back({TemplatePiece::Kind::Number, 0, 0, variable});
+        from = found + name.size();
+    }
+    if (from < text.size()) {
+        cut.push_back({TemplatePiece::Kind::Text, piece.start + from, text.size() - from, 0});
+    }
+}
+
+// The substitution carried out on pieces instead of bytes. While every value
+// is finite, a number text ends in a digit and holds no letter, so where names
+// are found and where a '*' goes do not depend on the values: the pieces are
+// worked out once, and each frame only writes the numbers in.
+void planPieces(SubstitutionBuffers& buffers) {
+    std::vector<TemplatePiece>& pieces = buffers.pieces;
+    pieces.clear();
+    if (!buffers.startSearch.empty()) {
+        pieces.push_back({TemplatePiece::Kind::Text, 0, buffers.startSearch.size(), 0});
+    }
+    std::vector<TemplatePiece> cut;
+    for (std::size_t variable = 0; variable < kVariablesInKeyOrder.size(); ++variable) {
+        if (!buffers.namesInTemplate.test(variable)) {
+            continue;
+        }
+        cut.clear();
+        for (const TemplatePiece& piece : pieces) {
+            if (piece.kind == TemplatePiece::Kind::Text) {
+                cutAroundName(piece, variable, buffers.startSearch, cut);
+            } else {
+                cut.push_back(piece);
+            }
+        }
+        pieces.swap(cut);
+    }
+}
+
 // Everything about a template that does not depend on the values, worked out
 // again only when the template changed.
 void learnTemplate(std::string_view templateText, SubstitutionBuffers& buffers) {
@@ -131,6 +199,7 @@ void learnTemplate(std::string_view templateText, SubstitutionBuffers& buffers) 
     insertImpliedMultiplications(templateText, buffers.startOutput);
     lowerCase(buffers.startOutput, buffers.startSearch);
     buffers.namesInTemplate = namesIn(buffers.startSearch);
+    planPieces(buffers);
 }
 
 // The names that can be found at their turn. Number texts of finite values
@@ -193,12 +262,26 @@ void substituteName(SubstitutionBuffers& buffers, std::string_view name, float v
     buffers.search.assign(search);
 }
 
-}  // namespace
+void writePieces(const SubstitutionBuffers& buffers, const Values& values, std::string& output) {
+    output.clear();
+    for (const TemplatePiece& piece : buffers.pieces) {
+        switch (piece.kind) {
+            case TemplatePiece::Kind::Text:
+                output.append(buffers.startOutput, piece.start, piece.length);
+                break;
+            case TemplatePiece::Kind::Star:
+                output.push_back('*');
+                break;
+            case TemplatePiece::Kind::Number:
+                appendNumberText(values[piece.variable], output);
+                break;
+        }
+    }
+}
 
-const std::string& substituteVariables(std::string_view templateText,
-                                       SubstitutionBuffers& buffers) {
-    const Values values = refreshVariableTable();
-    learnTemplate(templateText, buffers);
+// The substitution done on the text itself, name by name, for values whose
+// text holds letters ("inf", "nan"), where the pieces do not hold.
+void substituteNameByName(SubstitutionBuffers& buffers, const Values& values) {
     buffers.output = buffers.startOutput;
     buffers.search = buffers.startSearch;
     const NameSet names = namesToSearch(buffers, values);
@@ -206,6 +289,19 @@ const std::string& substituteVariables(std::string_view templateText,
         if (names.test(index)) {
             substituteName(buffers, kVariablesInKeyOrder[index].name, values[index]);
         }
+    }
+}
+
+}  // namespace
+
+const std::string& substituteVariables(std::string_view templateText,
+                                       SubstitutionBuffers& buffers) {
+    const Values values = refreshVariableTable();
+    learnTemplate(templateText, buffers);
+    if (std::ranges::all_of(values, [](float value) { return std::isfinite(value); })) {
+        writePieces(buffers, values, buffers.output);
+    } else {
+        substituteNameByName(buffers, values);
     }
     return buffers.output;
 }

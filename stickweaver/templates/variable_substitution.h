@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sw {
 
@@ -21,18 +22,30 @@ std::string substituteVariables(const std::string& templateText);
 // The fifteen controller variables that a template can name.
 inline constexpr std::size_t kVariableCount = 15;
 
+// One piece of a substituted template: bytes of the template (once the
+// implied '*' are in), a '*' put before a name, or the number text of a name.
+struct TemplatePiece {
+    enum class Kind : unsigned char { Text, Star, Number };
+    Kind kind = Kind::Text;
+    std::size_t start = 0;     // Text: where its bytes begin in startOutput
+    std::size_t length = 0;    // Text: how many
+    std::size_t variable = 0;  // Number: the name's place in key order
+};
+
 // The texts a substitution works in, and what it learnt of the template it
 // saw last. A caller that substitutes every frame keeps one per template slot
 // and passes it in each time: a template that has not changed is then not
 // looked through again, and one of unchanged length costs no allocation.
 struct SubstitutionBuffers {
     // Known from lastTemplate alone: its texts once the implied '*' are in,
-    // and which names occur in it (bit i: the i-th name in key order). The
-    // empty start is what the empty template gives.
+    // which names occur in it (bit i: the i-th name in key order), and the
+    // pieces it becomes while every value is finite. The empty start is what
+    // the empty template gives.
     std::string lastTemplate;
     std::string startOutput;
     std::string startSearch;
     std::bitset<kVariableCount> namesInTemplate;
+    std::vector<TemplatePiece> pieces;
 
     std::string output;
     std::string search;
