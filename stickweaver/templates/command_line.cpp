@@ -1,6 +1,7 @@
 #include "stickweaver/templates/command_line.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -13,8 +14,17 @@
 
 namespace sw {
 
+// Looked up for nearly every byte of every line, every frame.
+static constexpr auto kOperatorBytes = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("()*+-/^")) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
+
 static bool isOperatorByte(char c) {
-    return c == '(' || c == ')' || c == '*' || c == '+' || c == '-' || c == '/' || c == '^';
+    return kOperatorBytes[static_cast<unsigned char>(c)];
 }
 
 static bool holdsTrigger(std::string_view word) {

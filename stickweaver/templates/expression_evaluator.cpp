@@ -55,6 +55,21 @@ Applied applyChecked(double left, double right, char op) {
     throw std::runtime_error("Operator without two operands");
 }
 
+constexpr unsigned precedenceOf(char op) {
+    switch (op) {
+        case '^':
+            return 3;
+        case '*':
+        case '/':
+            return 2;
+        case '+':
+        case '-':
+            return 1;
+        default:
+            return 0;
+    }
+}
+
 bool isNumberByte(char c) {
     return (c >= '0' && c <= '9') || c == '.';
 }
@@ -102,7 +117,7 @@ public:
 
     void pushArithmetic(char op) {
         while (!failed() && !operators_.empty() && operators_.back() != '(' &&
-               operatorPrecedence(operators_.back()) >= operatorPrecedence(op)) {
+               precedenceOf(operators_.back()) >= precedenceOf(op)) {
             reduce();
         }
         operators_.push_back(op);
@@ -169,18 +184,7 @@ double applyOperator(double left, double right, char op) {
 }
 
 unsigned operatorPrecedence(char op) {
-    switch (op) {
-        case '^':
-            return 3;
-        case '*':
-        case '/':
-            return 2;
-        case '+':
-        case '-':
-            return 1;
-        default:
-            return 0;
-    }
+    return precedenceOf(op);
 }
 
 EvaluationResult tryEvaluateExpression(std::string_view text, EvaluationStacks& stacks) {
@@ -194,18 +198,30 @@ EvaluationResult tryEvaluateExpression(std::string_view text, EvaluationStacks& 
             position = end;
             continue;
         }
-        if (c == '-' && (position == 0 || opensOperand(text[position - 1]))) {
-            const std::size_t end = numberRunEnd(text, position + 1);
-            evaluation.pushNumber(text.substr(position + 1, end - position - 1), true);
-            position = end;
-            continue;
-        }
-        if (operatorPrecedence(c) > 0) {
-            evaluation.pushArithmetic(c);
-        } else if (c == '(') {
-            evaluation.pushOpening();
-        } else if (c == ')') {
-            evaluation.closeParenthesis();
+        switch (c) {
+            case '-':
+                if (position == 0 || opensOperand(text[position - 1])) {
+                    const std::size_t end = numberRunEnd(text, position + 1);
+                    evaluation.pushNumber(text.substr(position + 1, end - position - 1), true);
+                    position = end;
+                    continue;
+                }
+                evaluation.pushArithmetic(c);
+                break;
+            case '+':
+            case '*':
+            case '/':
+            case '^':
+                evaluation.pushArithmetic(c);
+                break;
+            case '(':
+                evaluation.pushOpening();
+                break;
+            case ')':
+                evaluation.closeParenthesis();
+                break;
+            default:
+                break;  // every other byte is ignored
         }
         ++position;
     }

@@ -55,10 +55,47 @@ static std::size_t decimalPrefixLength(std::string_view run) {
     return integerDigits + 1 + fractionDigits;
 }
 
+// Powers of ten that a double holds exactly.
+static constexpr std::array<double, 23> kExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+
+// The numbers of templates ("0.5020", "250", "1.5") have few digits. When
+// their digits make a whole number up to 2^53 and the point stands at most 22
+// places from the end, the whole number and the power of ten are exact
+// doubles, and one division rounds their quotient to the nearest double: the
+// same step the general conversion takes for such texts, without its setup.
+static std::optional<double> exactQuotient(std::string_view number) {
+    constexpr std::size_t kMostDigits = 19;  // 10^19 - 1 still fits 64 bits
+    std::uint64_t digits = 0;
+    std::size_t digitCount = 0;
+    std::size_t fractionDigits = 0;
+    bool afterPoint = false;
+    for (const char c : number) {
+        if (c == '.') {
+            afterPoint = true;
+            continue;
+        }
+        if (++digitCount > kMostDigits) {
+            return std::nullopt;
+        }
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        fractionDigits += afterPoint ? 1 : 0;
+    }
+    if (digits > (std::uint64_t{1} << 53) || fractionDigits >= kExactPowersOfTen.size()) {
+        return std::nullopt;
+    }
+    return static_cast<double>(digits) / kExactPowersOfTen[fractionDigits];
+}
+
 ParsedNumber readDecimalNumber(std::string_view run) {
     const std::size_t length = decimalPrefixLength(run);
     if (length == 0) {
         return {0.0, NumberTextError::Invalid};
+    }
+    if (const std::optional<double> quotient = exactQuotient(run.substr(0, length))) {
+        return {*quotient, NumberTextError::None};
     }
     // from_chars reports both an overflow and a non-zero text that rounds to
     // zero as result_out_of_range, and converts subnormals without complaint.
@@ -116,19 +153,23 @@ static std::uint64_t roundedToInteger(double scaled) {
 }
 
 // The common case without to_chars' general machinery: a finite magnitude that
-// scalesExactly, with decimals of 4 or 6.
+// scalesExactly, with decimals of 4 or 6. Digits are written from the last.
 static void appendScaledFixed(double magnitude, int decimals, std::string& out) {
-    const std::uint64_t scale = decimals == 4 ? 10'000u : 1'000'000u;
-    const std::uint64_t rounded = roundedToInteger(magnitude * static_cast<double>(scale));
+    const double scale = decimals == 4 ? 1e4 : 1e6;
+    std::uint64_t rounded = roundedToInteger(magnitude * scale);
     std::array<char, 32> buffer{};
-    char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), rounded / scale).ptr;
-    *end++ = '.';
-    std::uint64_t fraction = rounded % scale;
-    for (int digit = decimals - 1; digit >= 0; --digit) {
-        end[digit] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
+    char* const end = buffer.data() + buffer.size();
+    char* first = end;
+    for (int digit = 0; digit < decimals; ++digit) {
+        *--first = static_cast<char>('0' + rounded % 10);
+        rounded /= 10;
     }
-    out.append(buffer.data(), end + decimals);
+    *--first = '.';
+    do {
+        *--first = static_cast<char>('0' + rounded % 10);
+        rounded /= 10;
+    } while (rounded != 0);
+    out.append(first, end);
 }
 
 // Finite values only. to_chars rounds the exact binary value, ties to even.

@@ -99,6 +99,33 @@ TEST(ParseDecimalNumber, RaisesOutOfRangeBeyondADoubleAndForNonZeroThatRoundsToZ
     }
 }
 
+// Short texts take a shortcut past the general conversion; whatever the
+// rounding mode the game runs with, both must give the same double.
+TEST(ParseDecimalNumber, AgreesWithTheGeneralConversionUnderEveryRoundingMode) {
+    for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(std::fesetround(mode), 0);
+        std::mt19937_64 random(1215);
+        for (int i = 0; i < 20'000; ++i) {
+            const auto digitCount = static_cast<std::size_t>(random() % 26) + 1;
+            std::string text;
+            for (std::size_t d = 0; d < digitCount; ++d) {
+                text.push_back(static_cast<char>('0' + random() % 10));
+            }
+            text.insert(static_cast<std::size_t>(random() % (digitCount + 1)), ".");
+            double expected = 0.0;
+            std::from_chars(text.data(), text.data() + text.size(), expected,
+                            std::chars_format::fixed);
+            const double parsed = parseDecimalNumber(text);
+            if (parsed != expected) {
+                std::fesetround(FE_TONEAREST);
+                FAIL() << text;
+            }
+        }
+    }
+    std::fesetround(FE_TONEAREST);
+}
+
 // --- "%f" -----------------------------------------------------------------
 
 TEST(FormatSixDecimals, PrintsEveryDigitAndRoundsTiesToEven) {
