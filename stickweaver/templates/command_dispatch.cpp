@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "stickweaver/stickweaver.h"
 #include "stickweaver/templates/command_line.h"
@@ -46,13 +47,13 @@ void stickweaver::deliver(const std::string& line, bool logFlag) {
 }
 
 bool stickweaver::tryDirectSet(const std::string& line) {
-    const sw::DirectSetSplit split = sw::splitDirectSet(line);
+    sw::DirectSetSplit split = sw::splitDirectSet(line);
     if (!split.candidate) {
         return false;
     }
     // A host that fails here must not lose the line: it still goes to the console.
     try {
-        CVarWrapper variable = cvarManager->getCvar(split.candidate->name);
+        CVarWrapper variable = cvarManager->getCvar(std::move(split.candidate->name));
         if (!variable) {
             return false;
         }
