@@ -1,24 +1,24 @@
 #include "allocation_count.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-// Relaxed is enough: only the total matters, never the order against other
-// memory. Atomic because the benchmark library may allocate on its own threads.
-std::atomic<std::uint64_t> allocations{0};
+// Per thread: a benchmark's timed loop runs on one thread, and a plain
+// increment costs far less than an atomic one would add to every allocation
+// it measures.
+thread_local std::uint64_t allocations = 0;
 
 void* countedMalloc(std::size_t size) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++allocations;
     // malloc(0) may return null, but new must hand out a distinct pointer.
     return std::malloc(size == 0 ? 1 : size);
 }
 
 void* countedAlignedAlloc(std::size_t size, std::align_val_t alignment) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++allocations;
     const auto align = static_cast<std::size_t>(alignment);
     // aligned_alloc wants a size that is a non-zero multiple of the alignment.
     const std::size_t rounded = size == 0 ? align : (size + align - 1) / align * align;
@@ -37,7 +37,7 @@ void* orThrow(void* memory) {
 namespace allocation_count {
 
 std::uint64_t total() {
-    return allocations.load(std::memory_order_relaxed);
+    return allocations;
 }
 
 void TimedLoopAllocations::publish(benchmark::State& state, const char* counterName) const {

@@ -8,7 +8,7 @@
 // array, aligned and nothrow forms alike.
 namespace allocation_count {
 
-// Allocations made so far in this process.
+// Allocations made so far by the calling thread.
 std::uint64_t total();
 
 // Counts the allocations of one benchmark's timed loop: construct right
