@@ -1,11 +1,13 @@
-// Cost of the text pipeline per frame: nine templates through substitution
-// and command-line evaluation, with the controller moving between frames.
+// Cost of the text pipeline alone per frame, without host or delivery: nine
+// templates through substitution and command-line evaluation, with the
+// controller moving between frames; and each of the two stages on its own.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <string>
 
+#include "allocation_count.h"
 #include "stickweaver/templates/command_line.h"
 #include "stickweaver/templates/controller_values.h"
 #include "stickweaver/templates/variable_substitution.h"
@@ -39,6 +41,7 @@ void moveController(std::size_t frame) {
 
 void BM_FrameOfNineTemplates(benchmark::State& state) {
     std::size_t frame = 0;
+    const allocation_count::TimedLoopAllocations allocations;
     for (auto _ : state) {
         moveController(frame++);
         for (const std::string& templateText : kTemplates) {
@@ -46,18 +49,21 @@ void BM_FrameOfNineTemplates(benchmark::State& state) {
             benchmark::DoNotOptimize(sw::evaluateCommandLine(substituted));
         }
     }
+    allocations.publish(state, "allocs_per_frame");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 9);
 }
 BENCHMARK(BM_FrameOfNineTemplates);
 
 void BM_SubstituteOnly(benchmark::State& state) {
     std::size_t frame = 0;
+    const allocation_count::TimedLoopAllocations allocations;
     for (auto _ : state) {
         moveController(frame++);
         for (const std::string& templateText : kTemplates) {
             benchmark::DoNotOptimize(sw::substituteVariables(templateText));
         }
     }
+    allocations.publish(state, "allocs_per_frame");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 9);
 }
 BENCHMARK(BM_SubstituteOnly);
@@ -68,11 +74,13 @@ void BM_EvaluateOnly(benchmark::State& state) {
     for (std::size_t i = 0; i < kTemplates.size(); ++i) {
         substituted[i] = sw::substituteVariables(kTemplates[i]);
     }
+    const allocation_count::TimedLoopAllocations allocations;
     for (auto _ : state) {
         for (const std::string& line : substituted) {
             benchmark::DoNotOptimize(sw::evaluateCommandLine(line));
         }
     }
+    allocations.publish(state, "allocs_per_frame");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 9);
 }
 BENCHMARK(BM_EvaluateOnly);

@@ -1,0 +1,68 @@
+// How substitution and command-line evaluation grow with the length of the
+// template, from 16 bytes to 64 KiB. Complexity(oN) fits each family to a
+// straight line; the RMS it prints says how far the times stray from one.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "allocation_count.h"
+#include "long_templates.h"
+#include "stickweaver/templates/command_line.h"
+#include "stickweaver/templates/variable_substitution.h"
+
+namespace {
+
+using Shape = std::string (*)(std::size_t);
+
+void reportLength(benchmark::State& state, std::size_t length) {
+    state.SetComplexityN(static_cast<std::int64_t>(length));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(length));
+}
+
+void substitution(benchmark::State& state, Shape shape) {
+    long_templates::holdMixedReadings();
+    const std::string templateText = shape(static_cast<std::size_t>(state.range(0)));
+    const allocation_count::TimedLoopAllocations allocations;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sw::substituteVariables(templateText));
+    }
+    allocations.publish(state, "allocs_per_call");
+    reportLength(state, templateText.size());
+}
+
+// The line is what substitution makes of the template, as in a frame; its
+// length, not the template's, is the N of the fit.
+void commandLine(benchmark::State& state, Shape shape) {
+    long_templates::holdMixedReadings();
+    const std::string line =
+        sw::substituteVariables(shape(static_cast<std::size_t>(state.range(0))));
+    const allocation_count::TimedLoopAllocations allocations;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sw::evaluateCommandLine(line));
+    }
+    allocations.publish(state, "allocs_per_call");
+    reportLength(state, line.size());
+}
+
+constexpr std::int64_t kShortest = 16;
+constexpr std::int64_t kLongest = 64 << 10;
+
+#define LENGTH_GROWTH(function, shape)                         \
+    BENCHMARK_CAPTURE(function, shape, &long_templates::shape) \
+        ->RangeMultiplier(4)                                   \
+        ->Range(kShortest, kLongest)                           \
+        ->Unit(benchmark::kMicrosecond)                        \
+        ->Complexity(benchmark::oN)
+
+LENGTH_GROWTH(substitution, everyday);
+LENGTH_GROWTH(substitution, deepNesting);
+LENGTH_GROWTH(substitution, operatorRun);
+LENGTH_GROWTH(commandLine, everyday);
+LENGTH_GROWTH(commandLine, deepNesting);
+LENGTH_GROWTH(commandLine, operatorRun);
+
+}  // namespace
+
+BENCHMARK_MAIN();

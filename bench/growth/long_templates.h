@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Templates of a chosen length in bytes, for measuring how the pipeline's
+// cost grows with the text it is given.
+namespace long_templates {
+
+// Several everyday templates one after another, cut to length: names,
+// blanks around operators, implied multiplications, plain words.
+std::string everyday(std::size_t length);
+
+// '(' repeated, 'lt', then as many ')' : one word nested length/2 deep.
+std::string deepNesting(std::size_t length);
+
+// "boost lt" followed by blank-and-operator pairs up to length: every blank
+// touches an operator, and the word that results is no sound arithmetic.
+std::string operatorRun(std::size_t length);
+
+// Every controller value non-zero, some below zero, so substitution writes
+// numbers of both kinds.
+void holdMixedReadings();
+
+}  // namespace long_templates
