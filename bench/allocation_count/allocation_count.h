@@ -4,19 +4,17 @@
 
 #include <cstdint>
 
-// Every global operator new of a binary that links this counts here: plain,
-// array, aligned and nothrow forms alike.
+#include "allocation_counter.h"
+
+// Heap allocations of a benchmark's timed loop, counted by the replaced global
+// operator new that every benchmark binary links.
 namespace allocation_count {
 
-// Allocations made so far by the calling thread.
-std::uint64_t total();
-
-// Counts the allocations of one benchmark's timed loop: construct right
-// before the loop, call publish right after it. Set-up and tear-down around
-// the loop stay out of the figure.
+// Construct right before the timed loop, call publish right after it: set-up
+// and tear-down around the loop stay out of the figure.
 class TimedLoopAllocations {
 public:
-    TimedLoopAllocations() : start_(total()) {}
+    TimedLoopAllocations() : start_(allocation_counter::count()) {}
     // Publishes the allocations per iteration as the counter of that name.
     void publish(benchmark::State& state, const char* counterName) const;
 

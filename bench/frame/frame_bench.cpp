@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "allocation_count.h"
 #include "frame_scene.h"
@@ -87,6 +89,51 @@ void steadyFrame(benchmark::State& state) {
     failOnHostComplaint(state, plugin);
 }
 BENCHMARK(steadyFrame)->Name("frame/steady")->Unit(benchmark::kNanosecond);
+
+// The game console's share of an active frame: the deliveries that 64 active
+// frames made, replayed frame by frame straight into the host model through
+// the plug-in's console handle, without the plug-in working anything out. The
+// plug-in's own share of an active frame is frame/active minus this.
+void consoleShare(benchmark::State& state) {
+    LoadedPlugin plugin;
+    struct Replayed {
+        bool directSet;
+        std::string text;  // the variable's name, or the executed line
+        float value;
+        bool logFlag;
+    };
+    constexpr std::size_t kRecordedFrames = 64;
+    std::vector<std::vector<Replayed>> frames;
+    for (std::size_t frame = 0; frame < kRecordedFrames; ++frame) {
+        plugin.holdPad(sweepPad(frame));
+        std::vector<Replayed> replayed;
+        for (const auto& delivery : plugin.recordDeliveries([&] { plugin.runFrame(); })) {
+            const bool directSet = delivery.kind == host::HostModel::Delivery::Kind::DirectSet;
+            replayed.push_back({directSet, directSet ? delivery.variable : delivery.line,
+                                directSet ? std::stof(delivery.value) : 0.0f, delivery.logFlag});
+        }
+        if (replayed.size() != frame_scene::kTemplates.size()) {
+            state.SkipWithError("an active frame did not deliver all nine templates");
+            return;
+        }
+        frames.push_back(std::move(replayed));
+    }
+    const std::shared_ptr<CVarManagerWrapper> console = plugin.console();
+    std::size_t frame = 0;
+    const allocation_count::TimedLoopAllocations allocations;
+    for (auto _ : state) {
+        for (const Replayed& delivery : frames[frame++ % kRecordedFrames]) {
+            if (delivery.directSet) {
+                console->getCvar(delivery.text).setValue(delivery.value);
+            } else {
+                console->executeCommand(delivery.text, delivery.logFlag);
+            }
+        }
+    }
+    allocations.publish(state, "allocs_per_frame");
+    failOnHostComplaint(state, plugin);
+}
+BENCHMARK(consoleShare)->Name("frame/console_share_of_active")->Unit(benchmark::kNanosecond);
 
 // The host's own share of a frame: one frame callback that does nothing. Its
 // allocations are in the two figures above as well.

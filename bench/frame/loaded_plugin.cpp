@@ -87,6 +87,16 @@ LoadedPlugin::Deliveries LoadedPlugin::deliveriesDuring(const std::function<void
     return seen;
 }
 
+std::vector<host::HostModel::Delivery> LoadedPlugin::recordDeliveries(
+    const std::function<void()>& frames) {
+    std::vector<host::HostModel::Delivery> recorded;
+    host_->setDeliveryObserver(
+        [&recorded](const host::HostModel::Delivery& delivery) { recorded.push_back(delivery); });
+    frames();
+    host_->setDeliveryObserver(nullptr);
+    return recorded;
+}
+
 std::string LoadedPlugin::firstLogLine() const {
     const std::vector<std::string>& lines = host_->logLines();
     return lines.empty() ? std::string() : lines.front();

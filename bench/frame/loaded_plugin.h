@@ -4,9 +4,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controller/xinput.h"
 #include "host/host_model.h"
+#include "host_sdk/cvar_manager_wrapper.h"
 
 // The plug-in made in-process and loaded against a fresh host model that
 // holds the game's console of frame_scene, in free play, with the nine frame
@@ -31,6 +33,11 @@ public:
     };
     // What reached the game's console while frames ran.
     Deliveries deliveriesDuring(const std::function<void()>& frames);
+
+    // Every delivery, in order, while frames ran.
+    std::vector<host::HostModel::Delivery> recordDeliveries(const std::function<void()>& frames);
+    // The console handle the plug-in delivers through.
+    std::shared_ptr<CVarManagerWrapper> console() { return host_->cvarManagerFor(owner_); }
 
     // The first line the host logged, empty when none: a delivery the game's
     // console refused (an unknown command, a value it would not take).

@@ -1,39 +1,34 @@
 #include "allocation_counter.h"
 
-#include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-std::atomic<std::uint64_t> allocations{0};
+// Per thread: what is measured runs on one thread, and a plain increment
+// costs far less than an atomic one would add to every allocation measured.
+thread_local std::uint64_t allocations = 0;
 
-void* allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    // malloc(0) may return null; operator new must not.
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
+void* countedMalloc(std::size_t size) noexcept {
+    ++allocations;
+    // malloc(0) may return null, but new must hand out a distinct pointer.
+    return std::malloc(size == 0 ? 1 : size);
 }
 
-void* allocateAligned(std::size_t size, std::align_val_t alignment) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+void* countedAlignedAlloc(std::size_t size, std::align_val_t alignment) noexcept {
+    ++allocations;
     const auto align = static_cast<std::size_t>(alignment);
-    // aligned_alloc wants a size that is a multiple of the alignment.
-    const std::size_t rounded = (size + align - 1) / align * align;
+    // aligned_alloc wants a size that is a non-zero multiple of the alignment.
+    const std::size_t rounded = size == 0 ? align : (size + align - 1) / align * align;
 #if defined(_WIN32)
-    void* memory = _aligned_malloc(rounded == 0 ? align : rounded, align);
+    return _aligned_malloc(rounded, align);
 #else
-    void* memory = std::aligned_alloc(align, rounded == 0 ? align : rounded);
+    return std::aligned_alloc(align, rounded);
 #endif
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
-    return memory;
 }
 
-void releaseAligned(void* memory) noexcept {
+void alignedFree(void* memory) noexcept {
 #if defined(_WIN32)
     _aligned_free(memory);
 #else
@@ -41,42 +36,48 @@ void releaseAligned(void* memory) noexcept {
 #endif
 }
 
+void* orThrow(void* memory) {
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    return memory;
+}
+
 }  // namespace
 
 namespace allocation_counter {
 
 std::uint64_t count() {
-    return allocations.load(std::memory_order_relaxed);
+    return allocations;
 }
 
 }  // namespace allocation_counter
 
 void* operator new(std::size_t size) {
-    return allocate(size);
+    return orThrow(countedMalloc(size));
 }
 void* operator new[](std::size_t size) {
-    return allocate(size);
+    return orThrow(countedMalloc(size));
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
+    return countedMalloc(size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
+    return countedMalloc(size);
 }
 void* operator new(std::size_t size, std::align_val_t alignment) {
-    return allocateAligned(size, alignment);
+    return orThrow(countedAlignedAlloc(size, alignment));
 }
 void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return allocateAligned(size, alignment);
+    return orThrow(countedAlignedAlloc(size, alignment));
 }
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return countedAlignedAlloc(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return countedAlignedAlloc(size, alignment);
+}
+
 void operator delete(void* memory) noexcept {
     std::free(memory);
 }
@@ -89,15 +90,27 @@ void operator delete(void* memory, std::size_t) noexcept {
 void operator delete[](void* memory, std::size_t) noexcept {
     std::free(memory);
 }
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
 void operator delete(void* memory, std::align_val_t) noexcept {
-    releaseAligned(memory);
+    alignedFree(memory);
 }
 void operator delete[](void* memory, std::align_val_t) noexcept {
-    releaseAligned(memory);
+    alignedFree(memory);
 }
 void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
-    releaseAligned(memory);
+    alignedFree(memory);
 }
 void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
-    releaseAligned(memory);
+    alignedFree(memory);
+}
+void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
+    alignedFree(memory);
+}
+void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
+    alignedFree(memory);
 }
