@@ -59,6 +59,9 @@ private:
     struct TemplateWork {
         std::string templateText;
         sw::SubstitutionBuffers substitution;
+        // The line depends on the substituted text alone: while that stays
+        // the same, so does the line, and it is not worked out again.
+        std::string evaluatedFrom;
         sw::CommandLineBuffers evaluation;
         std::string line;
     };

@@ -28,7 +28,10 @@ void stickweaver::processCommands() {
         if (substituted == work.templateText) {
             continue;
         }
-        sw::evaluateCommandLine(substituted, work.line, work.evaluation);
+        if (substituted != work.evaluatedFrom) {
+            sw::evaluateCommandLine(substituted, work.line, work.evaluation);
+            work.evaluatedFrom = substituted;
+        }
         const std::optional<bool> logFlag =
             sw::deliveryLogFlag(*logMode, sw::frameCounter, work.line != lastCommands[slot]);
         if (!logFlag) {
