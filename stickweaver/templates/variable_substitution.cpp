@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -196,6 +198,7 @@ void learnTemplate(std::string_view templateText, SubstitutionBuffers& buffers) 
         return;
     }
     buffers.lastTemplate.assign(templateText);
+    buffers.outputFromPieces = false;
     insertImpliedMultiplications(templateText, buffers.startOutput);
     lowerCase(buffers.startOutput, buffers.startSearch);
     buffers.namesInTemplate = namesIn(buffers.startSearch);
@@ -262,6 +265,22 @@ void substituteName(SubstitutionBuffers& buffers, std::string_view name, float v
     buffers.search.assign(search);
 }
 
+// Whether output still holds what the pieces give with these values: only
+// the values of the names in the template count.
+bool namesKeptTheirValues(const SubstitutionBuffers& buffers, const Values& values) {
+    if (!buffers.outputFromPieces) {
+        return false;
+    }
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        if (buffers.namesInTemplate.test(index) &&
+            std::bit_cast<std::uint32_t>(values[index]) !=
+                std::bit_cast<std::uint32_t>(buffers.piecesWrittenWith[index])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void writePieces(const SubstitutionBuffers& buffers, const Values& values, std::string& output) {
     output.clear();
     for (const TemplatePiece& piece : buffers.pieces) {
@@ -298,10 +317,13 @@ const std::string& substituteVariables(std::string_view templateText,
                                        SubstitutionBuffers& buffers) {
     const Values values = refreshVariableTable();
     learnTemplate(templateText, buffers);
-    if (std::ranges::all_of(values, [](float value) { return std::isfinite(value); })) {
-        writePieces(buffers, values, buffers.output);
-    } else {
+    if (!std::ranges::all_of(values, [](float value) { return std::isfinite(value); })) {
         substituteNameByName(buffers, values);
+        buffers.outputFromPieces = false;
+    } else if (!namesKeptTheirValues(buffers, values)) {
+        writePieces(buffers, values, buffers.output);
+        buffers.piecesWrittenWith = values;
+        buffers.outputFromPieces = true;
     }
     return buffers.output;
 }

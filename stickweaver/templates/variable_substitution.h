@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <map>
 #include <string>
@@ -46,6 +47,11 @@ struct SubstitutionBuffers {
     std::string startSearch;
     std::bitset<kVariableCount> namesInTemplate;
     std::vector<TemplatePiece> pieces;
+    // While outputFromPieces holds, output is what the pieces gave with these
+    // values (bit for bit); as long as the template's names keep their
+    // values, it is still the text.
+    std::array<float, kVariableCount> piecesWrittenWith{};
+    bool outputFromPieces = false;
 
     std::string output;
     std::string search;

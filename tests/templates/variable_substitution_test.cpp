@@ -167,6 +167,27 @@ TEST_F(Substitution, ANaNValueCanCompleteANameSearchedAfterIt) {
     expectSubstitutions({{"rsdowlt", "rsdowinf"}});
 }
 
+// Buffers kept from frame to frame reuse the last text only while the names
+// of the template keep their values.
+TEST_F(Substitution, KeptBuffersFollowEveryChangeOfTheNamesInTheTemplate) {
+    sw::SubstitutionBuffers kept;
+    const std::string_view templateText = "steer lt*2 (rt)";
+    EXPECT_EQ(substituteVariables(templateText, kept), "steer 0.5000*2 (0.2500)");
+    ControllerValues.lsup = 0.75f;  // not in the template
+    EXPECT_EQ(substituteVariables(templateText, kept), "steer 0.5000*2 (0.2500)");
+    ControllerValues.rt = 1.0f;
+    EXPECT_EQ(substituteVariables(templateText, kept), "steer 0.5000*2 (1.0000)");
+    ControllerValues.lt = -0.0f;  // the same text as 0, another value
+    EXPECT_EQ(substituteVariables(templateText, kept), "steer 0.0000*2 (1.0000)");
+    ControllerValues.lsup = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(substituteVariables(templateText, kept), "steer 0.0000*2 (1.0000)");
+    ControllerValues.lt = 0.25f;
+    EXPECT_EQ(substituteVariables(templateText, kept), "steer 0.2500*2 (1.0000)");
+    ControllerValues.lsup = 0.0f;
+    EXPECT_EQ(substituteVariables(templateText, kept), "steer 0.2500*2 (1.0000)");
+    EXPECT_EQ(substituteVariables("lt rt", kept), "0.2500 1.0000");
+}
+
 TEST_F(Substitution, VariableTableHoldsTheFifteenNamesInSubstitutionOrder) {
     ControllerValues.rsup = 0.75f;
     substituteVariables("");
