@@ -36,19 +36,17 @@ static bool blankTouchesOperator(std::string_view line, std::size_t blank) {
            (blank + 1 < line.size() && isOperatorByte(line[blank + 1]));
 }
 
-// Into out, whose capacity is reused. The bytes between dropped blanks are
-// copied as whole runs.
+// Into out, whose capacity is reused: the line is copied, then the kept bytes
+// are moved up over the dropped blanks.
 static void stripOperatorSpaces(std::string_view line, std::string& out) {
-    out.clear();
-    std::size_t runStart = 0;
-    for (std::size_t blank = line.find(' '); blank != std::string_view::npos;
-         blank = line.find(' ', blank + 1)) {
-        if (blankTouchesOperator(line, blank)) {
-            out.append(line, runStart, blank - runStart);
-            runStart = blank + 1;
+    out.assign(line);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != ' ' || !blankTouchesOperator(line, i)) {
+            out[kept++] = line[i];
         }
     }
-    out.append(line, runStart);
+    out.resize(kept);
 }
 
 std::string stripOperatorSpaces(const std::string& line) {
