@@ -65,16 +65,22 @@ const ShapeCase kShapes[] = {
 };
 
 // The best of several runs: the work is the same each time, and the other
-// runs can only have been slowed by something else.
+// runs can only have been slowed by something else. Each run is the frame in
+// which the player typed the template (it is looked through and cut into
+// pieces) followed by one in which every value moved.
 double bestSeconds(const std::string& templateText) {
-    sw::SubstitutionBuffers substitution;
-    sw::CommandLineBuffers evaluation;
-    std::string line;
     double best = 1e9;
     for (int run = 0; run < 5; ++run) {
+        sw::SubstitutionBuffers substitution;
+        sw::CommandLineBuffers evaluation;
+        std::string line;
         const auto start = std::chrono::steady_clock::now();
-        const std::string& substituted = sw::substituteVariables(templateText, substitution);
-        sw::evaluateCommandLine(substituted, line, evaluation);
+        for (const float lt : {0.5f, 0.75f}) {
+            sw::ControllerValues.lt = lt;
+            sw::ControllerValues.rslr = -lt;
+            const std::string& substituted = sw::substituteVariables(templateText, substitution);
+            sw::evaluateCommandLine(substituted, line, evaluation);
+        }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         best = std::min(best, took.count());
     }
