@@ -21,26 +21,50 @@ void reportLength(benchmark::State& state, std::size_t length) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(length));
 }
 
+// A frame while the player moves: the buffers kept from the frame before, the
+// template already learnt, every value changed.
 void substitution(benchmark::State& state, Shape shape) {
+    const std::string templateText = shape(static_cast<std::size_t>(state.range(0)));
+    sw::SubstitutionBuffers buffers;
+    std::size_t step = 0;
+    long_templates::holdMixedReadings(step++);
+    sw::substituteVariables(templateText, buffers);
+    const allocation_count::TimedLoopAllocations allocations;
+    for (auto _ : state) {
+        long_templates::holdMixedReadings(step++);
+        benchmark::DoNotOptimize(sw::substituteVariables(templateText, buffers).data());
+    }
+    allocations.publish(state, "allocs_per_call");
+    reportLength(state, templateText.size());
+}
+
+// The frame in which the player typed the template: fresh buffers, the
+// template looked through and cut into pieces, then substituted.
+void newTemplate(benchmark::State& state, Shape shape) {
     long_templates::holdMixedReadings();
     const std::string templateText = shape(static_cast<std::size_t>(state.range(0)));
     const allocation_count::TimedLoopAllocations allocations;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(sw::substituteVariables(templateText));
+        sw::SubstitutionBuffers buffers;
+        benchmark::DoNotOptimize(sw::substituteVariables(templateText, buffers).data());
     }
     allocations.publish(state, "allocs_per_call");
     reportLength(state, templateText.size());
 }
 
 // The line is what substitution makes of the template, as in a frame; its
-// length, not the template's, is the N of the fit.
+// length, not the template's, is the N of the fit. The buffers are kept.
 void commandLine(benchmark::State& state, Shape shape) {
     long_templates::holdMixedReadings();
     const std::string line =
         sw::substituteVariables(shape(static_cast<std::size_t>(state.range(0))));
+    sw::CommandLineBuffers buffers;
+    std::string result;
+    sw::evaluateCommandLine(line, result, buffers);
     const allocation_count::TimedLoopAllocations allocations;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(sw::evaluateCommandLine(line));
+        sw::evaluateCommandLine(line, result, buffers);
+        benchmark::DoNotOptimize(result.data());
     }
     allocations.publish(state, "allocs_per_call");
     reportLength(state, line.size());
@@ -59,6 +83,9 @@ constexpr std::int64_t kLongest = 64 << 10;
 LENGTH_GROWTH(substitution, everyday);
 LENGTH_GROWTH(substitution, deepNesting);
 LENGTH_GROWTH(substitution, operatorRun);
+LENGTH_GROWTH(newTemplate, everyday);
+LENGTH_GROWTH(newTemplate, deepNesting);
+LENGTH_GROWTH(newTemplate, operatorRun);
 LENGTH_GROWTH(commandLine, everyday);
 LENGTH_GROWTH(commandLine, deepNesting);
 LENGTH_GROWTH(commandLine, operatorRun);

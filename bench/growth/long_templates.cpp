@@ -35,23 +35,24 @@ std::string operatorRun(std::size_t length) {
     return "boost lt" + repeatedTo(" + - * / ^", length > 8 ? length - 8 : 0);
 }
 
-void holdMixedReadings() {
+void holdMixedReadings(std::size_t step) {
+    const float scale = step % 2 == 0 ? 1.0f : 0.5f;
     sw::ControllerReadings& values = sw::ControllerValues;
-    values.lt = 0.502f;
-    values.rt = 0.251f;
+    values.lt = 0.502f * scale;
+    values.rt = 0.251f * scale;
     values.bt = values.rt - values.lt;
-    values.lsup = 0.3f;
-    values.lsdown = 0.0f;
-    values.lsleft = 0.0f;
-    values.lsright = 0.6f;
-    values.rsup = 0.0f;
-    values.rsdown = 0.45f;
-    values.rsleft = 0.2f;
-    values.rsright = 0.0f;
-    values.lsud = 0.3f;
-    values.rsud = -0.45f;
-    values.lslr = 0.6f;
-    values.rslr = -0.2f;
+    values.lsup = 0.3f * scale;
+    values.lsdown = 0.1f * scale;
+    values.lsleft = 0.1f * scale;
+    values.lsright = 0.6f * scale;
+    values.rsup = 0.1f * scale;
+    values.rsdown = 0.45f * scale;
+    values.rsleft = 0.2f * scale;
+    values.rsright = 0.1f * scale;
+    values.lsud = 0.3f * scale;
+    values.rsud = -0.45f * scale;
+    values.lslr = 0.6f * scale;
+    values.rslr = -0.2f * scale;
 }
 
 }  // namespace long_templates

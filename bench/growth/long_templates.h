@@ -19,7 +19,8 @@ std::string deepNesting(std::size_t length);
 std::string operatorRun(std::size_t length);
 
 // Every controller value non-zero, some below zero, so substitution writes
-// numbers of both kinds.
-void holdMixedReadings();
+// numbers of both kinds. Odd steps hold other values than even ones, so a
+// frame that takes the next step finds every value moved.
+void holdMixedReadings(std::size_t step = 0);
 
 }  // namespace long_templates
