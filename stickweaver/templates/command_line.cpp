@@ -37,16 +37,18 @@ static bool blankTouchesOperator(std::string_view line, std::size_t blank) {
 }
 
 // Into out, whose capacity is reused: the line is copied, then the kept bytes
-// are moved up over the dropped blanks.
+// are moved up over the dropped blanks. Plain pointers, since a byte written
+// through the string could otherwise alias its own length and data.
 static void stripOperatorSpaces(std::string_view line, std::string& out) {
     out.assign(line);
-    std::size_t kept = 0;
+    char* const kept = out.data();
+    std::size_t keptCount = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i] != ' ' || !blankTouchesOperator(line, i)) {
-            out[kept++] = line[i];
+            kept[keptCount++] = line[i];
         }
     }
-    out.resize(kept);
+    out.resize(keptCount);
 }
 
 std::string stripOperatorSpaces(const std::string& line) {

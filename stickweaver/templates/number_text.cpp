@@ -1,5 +1,6 @@
 #include "stickweaver/templates/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -152,6 +153,26 @@ static std::uint64_t roundedToInteger(double scaled) {
     return whole;
 }
 
+// "00" to "99", so the digits are written two at a time.
+static constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t n = 0; n < 100; ++n) {
+        pairs[2 * n] = static_cast<char>('0' + n / 10);
+        pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+    }
+    return pairs;
+}();
+
+// Writes the last `count` digits of value (an even count) in front of end.
+static char* writeDigitPairs(std::uint64_t& value, int count, char* end) {
+    for (int pair = 0; pair < count / 2; ++pair) {
+        end -= 2;
+        std::copy_n(&kDigitPairs[2 * (value % 100)], 2, end);
+        value /= 100;
+    }
+    return end;
+}
+
 // The common case without to_chars' general machinery: a finite magnitude that
 // scalesExactly, with decimals of 4 or 6. Digits are written from the last.
 static void appendScaledFixed(double magnitude, int decimals, std::string& out) {
@@ -159,11 +180,7 @@ static void appendScaledFixed(double magnitude, int decimals, std::string& out) 
     std::uint64_t rounded = roundedToInteger(magnitude * scale);
     std::array<char, 32> buffer{};
     char* const end = buffer.data() + buffer.size();
-    char* first = end;
-    for (int digit = 0; digit < decimals; ++digit) {
-        *--first = static_cast<char>('0' + rounded % 10);
-        rounded /= 10;
-    }
+    char* first = writeDigitPairs(rounded, decimals, end);
     *--first = '.';
     do {
         *--first = static_cast<char>('0' + rounded % 10);
