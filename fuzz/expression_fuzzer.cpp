@@ -1,10 +1,9 @@
 // Arbitrary bytes through evaluateExpression. Whatever the text, the result is
 // a double or a std::exception, the same one every time, and a trailing byte
-// that the evaluator ignores changes nothing. A text with no digit has no
-// value to return, so it must fail. A text that is one number run, with or
-// without a leading '-', must convert exactly as strtod converts its longest
-// "digits[.digits]" or ".digits" prefix, with the two conversion failures
-// where that prefix is missing or out of range.
+// that the evaluator ignores changes neither the value nor whether it fails. A text with no digit
+// has no value to return, so it must fail. A text that is one number run, with or without a leading
+// '-', must convert exactly as strtod converts its longest "digits[.digits]" or ".digits" prefix,
+// with the two conversion failures where that prefix is missing or out of range.
 
 #include <bit>
 #include <cerrno>
@@ -40,6 +39,15 @@ struct Outcome {
         return std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(other.value);
     }
 };
+
+// The same value, or a failure both times. How a malformed text fails is not
+// fixed, so a message may name the text and differ.
+bool sameResult(const Outcome& one, const Outcome& other) {
+    if (one.failed || other.failed) {
+        return one.failed == other.failed;
+    }
+    return one == other;
+}
 
 Outcome evaluate(const std::string& text) {
     Outcome outcome;
@@ -123,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome outcome = evaluate(text);
 
     require(evaluate(text) == outcome, "the same text evaluates the same way twice");
-    require(evaluate(text + "x") == outcome, "an ignored byte at the end changes nothing");
+    require(sameResult(evaluate(text + "x"), outcome),
+            "an ignored byte at the end changes nothing");
     if (text.find_first_of("0123456789") == std::string::npos) {
         require(outcome.failed, "a text without a digit has no value and fails");
     }

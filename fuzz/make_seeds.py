@@ -114,6 +114,9 @@ def main() -> None:
     # The first byte picks the controller values; 0 and 255 are the extremes.
     write_seeds("templates_fuzzer", [bytes([b]) + t for t in templates for b in (0, 255)])
 
+    numbers = cpp_literals(tests / "templates" / "number_text_test.cpp")
+    write_seeds("direct_set_fuzzer", [b"boost_power " + n for n in numbers] + lines + dispatched)
+
     rng = random.Random(20240607)
     dispatch_texts = dispatched + typed
     groups = [dispatch_texts[i:i + 9] for i in range(0, len(dispatch_texts), 9)]

@@ -20,7 +20,8 @@ cmake --preset fuzz </dev/null
 # The build preset builds only the fuzz targets.
 cmake --build --preset fuzz -j 2 </dev/null
 
-targets=(expression_fuzzer substitution_fuzzer command_line_fuzzer templates_fuzzer dispatch_fuzzer)
+targets=(expression_fuzzer substitution_fuzzer command_line_fuzzer templates_fuzzer
+         direct_set_fuzzer dispatch_fuzzer)
 runs=build/fuzz/runs
 export UBSAN_OPTIONS=print_stacktrace=1
 failed=()
