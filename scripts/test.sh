@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the debug build, then the
 # sanitizer build, then the native form (a Windows DLL cross-built with
-# mingw-w64, its tests run under Wine). Installs what is missing first.
+# mingw-w64, its tests run under Wine), then a short run of every fuzz
+# target. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,3 +21,7 @@ for preset in debug sanitize windows; do
   cmake --build --preset "$preset" -j "$jobs" </dev/null
   ctest --preset "$preset" -j "$jobs" </dev/null
 done
+
+# Fifteen seconds a target replays the seeds and tries new inputs besides;
+# scripts/fuzz.sh 600 is the longer run.
+scripts/fuzz.sh 15 </dev/null

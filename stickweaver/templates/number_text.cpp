@@ -249,6 +249,33 @@ static bool startsHexNumber(std::string_view text) {
     return isHexDigit(text[2]) || (text[2] == '.' && text.size() > 3 && isHexDigit(text[3]));
 }
 
+static std::size_t countHexDigits(std::string_view text, std::size_t from) {
+    std::size_t end = from;
+    while (end < text.size() && isHexDigit(text[end])) {
+        ++end;
+    }
+    return end - from;
+}
+
+// The hexadecimal number at the start of digits (the text after "0x"), with
+// its exponent only when one is well formed. libstdc++'s from_chars reads
+// "1p+-5" as 2 to the -5, where strtof stops before the 'p' and gives 1.
+static std::string_view hexNumberPrefix(std::string_view digits) {
+    std::size_t end = countHexDigits(digits, 0);
+    if (end < digits.size() && digits[end] == '.') {
+        end += 1 + countHexDigits(digits, end + 1);
+    }
+    if (end == digits.size() || (digits[end] != 'p' && digits[end] != 'P')) {
+        return digits.substr(0, end);
+    }
+    std::size_t exponent = end + 1;
+    if (exponent < digits.size() && (digits[exponent] == '+' || digits[exponent] == '-')) {
+        ++exponent;
+    }
+    const std::size_t exponentDigits = countDigits(digits, exponent);
+    return digits.substr(0, exponentDigits > 0 ? exponent + exponentDigits : end);
+}
+
 std::optional<float> parseLeadingFloat(std::string_view text) {
     std::size_t position = 0;
     while (position < text.size() && isBlankSpace(text[position])) {
@@ -266,7 +293,7 @@ std::optional<float> parseLeadingFloat(std::string_view text) {
     }
     auto format = std::chars_format::general;
     if (startsHexNumber(number)) {
-        number.remove_prefix(2);
+        number = hexNumberPrefix(number.substr(2));
         format = std::chars_format::hex;
     }
     float value = 0.0f;

@@ -319,6 +319,10 @@ TEST(ParseLeadingFloat, ConvertsTheLongestNumericPrefix) {
         {"-0x10", -16.0f},
         {"0x1P-2", 0.25f},
         {"0x1p", 1.0f},
+        // A sign after another is no exponent: the number ends before the 'p'.
+        {"0x1p+-5", 1.0f},
+        {"0x.8P+-1", 0.5f},
+        {"0x1p-+5", 1.0f},
         {"0x", 0.0f},
         {"0xg", 0.0f},
         {"0x.", 0.0f},
@@ -334,6 +338,8 @@ TEST(ParseLeadingFloat, ConvertsTheLongestNumericPrefix) {
         // Subnormal results convert normally.
         {"1e-40", 1e-40f},
         {"0x1p-149", std::numeric_limits<float>::denorm_min()},
+        // Just above half the smallest subnormal: rounds up, not to zero.
+        {"0x1.000001p-150", std::numeric_limits<float>::denorm_min()},
         {"0.7006493e-45", std::numeric_limits<float>::denorm_min()},
         {"0e-999", 0.0f},
         {"0.000", 0.0f},
