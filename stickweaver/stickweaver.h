@@ -57,7 +57,6 @@ private:
     // template is not looked through again, and a frame allocates nothing
     // unless it delivers a line.
     struct TemplateWork {
-        std::string templateText;
         sw::SubstitutionBuffers substitution;
         // The line depends on the substituted text alone: while that stays
         // the same, so does the line, and it is not worked out again.

@@ -18,14 +18,15 @@ void stickweaver::processCommands() {
     ++sw::frameCounter;
     for (std::size_t slot = 0; slot < kTemplateSlots; ++slot) {
         TemplateWork& work = work_[slot];
-        work.templateText = *commands[slot];
-        if (work.templateText.empty()) {
+        // Read in place rather than copied: only the console can change it,
+        // and the console runs no earlier than the delivery, after its last read.
+        const std::string& templateText = *commands[slot];
+        if (templateText.empty()) {
             continue;
         }
-        const std::string& substituted =
-            sw::substituteVariables(work.templateText, work.substitution);
+        const std::string& substituted = sw::substituteVariables(templateText, work.substitution);
         // Nothing in it follows the controller: the player's own line is left alone.
-        if (substituted == work.templateText) {
+        if (substituted == templateText) {
             continue;
         }
         if (substituted != work.evaluatedFrom) {
