@@ -37,6 +37,18 @@ void failOnHostComplaint(benchmark::State& state, const LoadedPlugin& plugin) {
     }
 }
 
+// Times frame() as one iteration, publishing its allocations, and fails the
+// benchmark when the host complained meanwhile.
+template <typename Frame>
+void timeFrames(benchmark::State& state, const LoadedPlugin& plugin, Frame frame) {
+    const allocation_count::TimedLoopAllocations allocations;
+    for (auto _ : state) {
+        frame();
+    }
+    allocations.publish(state, "allocs_per_frame");
+    failOnHostComplaint(state, plugin);
+}
+
 // The pad moves on every frame, so all nine lines change and are delivered.
 void activeFrame(benchmark::State& state) {
     LoadedPlugin plugin;
@@ -54,12 +66,7 @@ void activeFrame(benchmark::State& state) {
         state.SkipWithError("the sweep does not deliver all nine templates on every frame");
         return;
     }
-    const allocation_count::TimedLoopAllocations allocations;
-    for (auto _ : state) {
-        runSweepFrame();
-    }
-    allocations.publish(state, "allocs_per_frame");
-    failOnHostComplaint(state, plugin);
+    timeFrames(state, plugin, runSweepFrame);
 }
 BENCHMARK(activeFrame)->Name("frame/active")->Unit(benchmark::kNanosecond);
 
@@ -81,12 +88,7 @@ void steadyFrame(benchmark::State& state) {
         state.SkipWithError("the resting pad does not deliver nine lines once, then none");
         return;
     }
-    const allocation_count::TimedLoopAllocations allocations;
-    for (auto _ : state) {
-        runRestingFrame();
-    }
-    allocations.publish(state, "allocs_per_frame");
-    failOnHostComplaint(state, plugin);
+    timeFrames(state, plugin, runRestingFrame);
 }
 BENCHMARK(steadyFrame)->Name("frame/steady")->Unit(benchmark::kNanosecond);
 
@@ -120,8 +122,7 @@ void consoleShare(benchmark::State& state) {
     }
     const std::shared_ptr<CVarManagerWrapper> console = plugin.console();
     std::size_t frame = 0;
-    const allocation_count::TimedLoopAllocations allocations;
-    for (auto _ : state) {
+    timeFrames(state, plugin, [&] {
         for (const Replayed& delivery : frames[frame++ % kRecordedFrames]) {
             if (delivery.directSet) {
                 console->getCvar(delivery.text).setValue(delivery.value);
@@ -129,9 +130,7 @@ void consoleShare(benchmark::State& state) {
                 console->executeCommand(delivery.text, delivery.logFlag);
             }
         }
-    }
-    allocations.publish(state, "allocs_per_frame");
-    failOnHostComplaint(state, plugin);
+    });
 }
 BENCHMARK(consoleShare)->Name("frame/console_share_of_active")->Unit(benchmark::kNanosecond);
 

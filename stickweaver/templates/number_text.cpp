@@ -35,9 +35,11 @@ static bool isBlankSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-static std::size_t countDigits(std::string_view text, std::size_t from) {
+// How many bytes from `from` on pass isDigitOfKind (decimal or hexadecimal).
+static std::size_t countDigits(std::string_view text, std::size_t from,
+                               bool (*isDigitOfKind)(char) = isDigit) {
     std::size_t end = from;
-    while (end < text.size() && isDigit(text[end])) {
+    while (end < text.size() && isDigitOfKind(text[end])) {
         ++end;
     }
     return end - from;
@@ -249,21 +251,13 @@ static bool startsHexNumber(std::string_view text) {
     return isHexDigit(text[2]) || (text[2] == '.' && text.size() > 3 && isHexDigit(text[3]));
 }
 
-static std::size_t countHexDigits(std::string_view text, std::size_t from) {
-    std::size_t end = from;
-    while (end < text.size() && isHexDigit(text[end])) {
-        ++end;
-    }
-    return end - from;
-}
-
 // The hexadecimal number at the start of digits (the text after "0x"), with
 // its exponent only when one is well formed. libstdc++'s from_chars reads
 // "1p+-5" as 2 to the -5, where strtof stops before the 'p' and gives 1.
 static std::string_view hexNumberPrefix(std::string_view digits) {
-    std::size_t end = countHexDigits(digits, 0);
+    std::size_t end = countDigits(digits, 0, isHexDigit);
     if (end < digits.size() && digits[end] == '.') {
-        end += 1 + countHexDigits(digits, end + 1);
+        end += 1 + countDigits(digits, end + 1, isHexDigit);
     }
     if (end == digits.size() || (digits[end] != 'p' && digits[end] != 'P')) {
         return digits.substr(0, end);
