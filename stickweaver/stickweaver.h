@@ -58,11 +58,12 @@ private:
     // unless it delivers a line.
     struct TemplateWork {
         sw::SubstitutionBuffers substitution;
-        // The line depends on the substituted text alone: while that stays
-        // the same, so does the line, and it is not worked out again.
-        std::string evaluatedFrom;
         sw::CommandLineBuffers evaluation;
+        // The line depends on the substituted text alone: while substitution
+        // gives the text of the frame before, the line is not worked out
+        // again, unless working it out failed last time.
         std::string line;
+        bool lineCurrent = false;
     };
     std::array<TemplateWork, kTemplateSlots> work_;
 };

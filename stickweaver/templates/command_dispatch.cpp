@@ -29,9 +29,10 @@ void stickweaver::processCommands() {
         if (substituted == templateText) {
             continue;
         }
-        if (substituted != work.evaluatedFrom) {
+        if (work.substitution.outputRewritten || !work.lineCurrent) {
+            work.lineCurrent = false;
             sw::evaluateCommandLine(substituted, work.line, work.evaluation);
-            work.evaluatedFrom = substituted;
+            work.lineCurrent = true;
         }
         const std::optional<bool> logFlag =
             sw::deliveryLogFlag(*logMode, sw::frameCounter, work.line != lastCommands[slot]);

@@ -317,6 +317,7 @@ const std::string& substituteVariables(std::string_view templateText,
                                        SubstitutionBuffers& buffers) {
     const Values values = refreshVariableTable();
     learnTemplate(templateText, buffers);
+    buffers.outputRewritten = true;
     if (!std::ranges::all_of(values, [](float value) { return std::isfinite(value); })) {
         substituteNameByName(buffers, values);
         buffers.outputFromPieces = false;
@@ -324,6 +325,8 @@ const std::string& substituteVariables(std::string_view templateText,
         writePieces(buffers, values, buffers.output);
         buffers.piecesWrittenWith = values;
         buffers.outputFromPieces = true;
+    } else {
+        buffers.outputRewritten = false;
     }
     return buffers.output;
 }

@@ -52,6 +52,9 @@ struct SubstitutionBuffers {
     // values, it is still the text.
     std::array<float, kVariableCount> piecesWrittenWith{};
     bool outputFromPieces = false;
+    // Whether the last call wrote output afresh; when false, output is the
+    // text the call before gave.
+    bool outputRewritten = false;
 
     std::string output;
     std::string search;
