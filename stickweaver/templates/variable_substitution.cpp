@@ -180,8 +180,10 @@ void planPieces(SubstitutionBuffers& buffers) {
             continue;
         }
         cut.clear();
+        const std::size_t nameLength = kVariablesInKeyOrder[variable].name.size();
         for (const TemplatePiece& piece : pieces) {
-            if (piece.kind == TemplatePiece::Kind::Text) {
+            // Most pieces are the short runs between names; none can hold one.
+            if (piece.kind == TemplatePiece::Kind::Text && piece.length >= nameLength) {
                 cutAroundName(piece, variable, buffers.startSearch, cut);
             } else {
                 cut.push_back(piece);
