@@ -54,6 +54,32 @@ void BM_FrameOfNineTemplates(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOfNineTemplates);
 
+// The same frame as the plug-in runs it: each slot keeps its buffers from the
+// frame before, so its template is already learnt and nothing is allocated.
+void BM_FrameOfNineTemplatesKeptBuffers(benchmark::State& state) {
+    std::array<sw::SubstitutionBuffers, 9> substitution;
+    std::array<sw::CommandLineBuffers, 9> evaluation;
+    std::array<std::string, 9> lines;
+    std::size_t frame = 0;
+    const auto runFrame = [&] {
+        moveController(frame++);
+        for (std::size_t slot = 0; slot < kTemplates.size(); ++slot) {
+            const std::string& substituted =
+                sw::substituteVariables(kTemplates[slot], substitution[slot]);
+            sw::evaluateCommandLine(substituted, lines[slot], evaluation[slot]);
+            benchmark::DoNotOptimize(lines[slot].data());
+        }
+    };
+    runFrame();
+    const allocation_count::TimedLoopAllocations allocations;
+    for (auto _ : state) {
+        runFrame();
+    }
+    allocations.publish(state, "allocs_per_frame");
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 9);
+}
+BENCHMARK(BM_FrameOfNineTemplatesKeptBuffers);
+
 void BM_SubstituteOnly(benchmark::State& state) {
     std::size_t frame = 0;
     const allocation_count::TimedLoopAllocations allocations;
