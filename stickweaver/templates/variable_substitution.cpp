@@ -200,7 +200,7 @@ void learnTemplate(std::string_view templateText, SubstitutionBuffers& buffers) 
         return;
     }
     buffers.lastTemplate.assign(templateText);
-    buffers.outputFromPieces = false;
+    buffers.piecesWrittenWith.reset();
     insertImpliedMultiplications(templateText, buffers.startOutput);
     lowerCase(buffers.startOutput, buffers.startSearch);
     buffers.namesInTemplate = namesIn(buffers.startSearch);
@@ -270,13 +270,13 @@ void substituteName(SubstitutionBuffers& buffers, std::string_view name, float v
 // Whether output still holds what the pieces give with these values: only
 // the values of the names in the template count.
 bool namesKeptTheirValues(const SubstitutionBuffers& buffers, const Values& values) {
-    if (!buffers.outputFromPieces) {
+    if (!buffers.piecesWrittenWith) {
         return false;
     }
     for (std::size_t index = 0; index < values.size(); ++index) {
         if (buffers.namesInTemplate.test(index) &&
             std::bit_cast<std::uint32_t>(values[index]) !=
-                std::bit_cast<std::uint32_t>(buffers.piecesWrittenWith[index])) {
+                std::bit_cast<std::uint32_t>((*buffers.piecesWrittenWith)[index])) {
             return false;
         }
     }
@@ -322,11 +322,10 @@ const std::string& substituteVariables(std::string_view templateText,
     buffers.outputRewritten = true;
     if (!std::ranges::all_of(values, [](float value) { return std::isfinite(value); })) {
         substituteNameByName(buffers, values);
-        buffers.outputFromPieces = false;
+        buffers.piecesWrittenWith.reset();
     } else if (!namesKeptTheirValues(buffers, values)) {
         writePieces(buffers, values, buffers.output);
         buffers.piecesWrittenWith = values;
-        buffers.outputFromPieces = true;
     } else {
         buffers.outputRewritten = false;
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <bitset>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,11 +48,10 @@ struct SubstitutionBuffers {
     std::string startSearch;
     std::bitset<kVariableCount> namesInTemplate;
     std::vector<TemplatePiece> pieces;
-    // While outputFromPieces holds, output is what the pieces gave with these
-    // values (bit for bit); as long as the template's names keep their
-    // values, it is still the text.
-    std::array<float, kVariableCount> piecesWrittenWith{};
-    bool outputFromPieces = false;
+    // The values (bit for bit) that the pieces last gave output with; none
+    // while output came another way. As long as the template's names keep
+    // these values, output is still the text.
+    std::optional<std::array<float, kVariableCount>> piecesWrittenWith;
     // Whether the last call wrote output afresh; when false, output is the
     // text the call before gave.
     bool outputRewritten = false;

@@ -170,22 +170,39 @@ TEST_F(Substitution, ANaNValueCanCompleteANameSearchedAfterIt) {
 // Buffers kept from frame to frame reuse the last text only while the names
 // of the template keep their values.
 TEST_F(Substitution, KeptBuffersFollowEveryChangeOfTheNamesInTheTemplate) {
+    struct Step {
+        const char* what;
+        float sw::ControllerReadings::*member;
+        float value;
+        std::string_view templateText;
+        std::string expected;
+        bool rewritten;  // false: the text of the call before, left as it was
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Step steps[] = {
+        {"first call", &sw::ControllerReadings::lt, 0.5f, "steer lt*2 (rt)",
+         "steer 0.5000*2 (0.2500)", true},
+        {"same values", &sw::ControllerReadings::lt, 0.5f, "steer lt*2 (rt)",
+         "steer 0.5000*2 (0.2500)", false},
+        {"a name not in it", &sw::ControllerReadings::lsup, 0.75f, "steer lt*2 (rt)",
+         "steer 0.5000*2 (0.2500)", false},
+        {"a name in it", &sw::ControllerReadings::rt, 1.0f, "steer lt*2 (rt)",
+         "steer 0.5000*2 (1.0000)", true},
+        {"-0 after 0.5", &sw::ControllerReadings::lt, -0.0f, "steer lt*2 (rt)",
+         "steer 0.0000*2 (1.0000)", true},
+        {"a NaN elsewhere", &sw::ControllerReadings::lsup, nan, "steer lt*2 (rt)",
+         "steer 0.0000*2 (1.0000)", true},
+        {"finite again", &sw::ControllerReadings::lsup, 0.0f, "steer lt*2 (rt)",
+         "steer 0.0000*2 (1.0000)", true},
+        {"another template", &sw::ControllerReadings::lt, 0.25f, "lt rt", "0.2500 1.0000", true},
+    };
     sw::SubstitutionBuffers kept;
-    const std::string_view templateText = "steer lt*2 (rt)";
-    EXPECT_EQ(substituteVariables(templateText, kept), "steer 0.5000*2 (0.2500)");
-    ControllerValues.lsup = 0.75f;  // not in the template
-    EXPECT_EQ(substituteVariables(templateText, kept), "steer 0.5000*2 (0.2500)");
-    ControllerValues.rt = 1.0f;
-    EXPECT_EQ(substituteVariables(templateText, kept), "steer 0.5000*2 (1.0000)");
-    ControllerValues.lt = -0.0f;  // the same text as 0, another value
-    EXPECT_EQ(substituteVariables(templateText, kept), "steer 0.0000*2 (1.0000)");
-    ControllerValues.lsup = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ(substituteVariables(templateText, kept), "steer 0.0000*2 (1.0000)");
-    ControllerValues.lt = 0.25f;
-    EXPECT_EQ(substituteVariables(templateText, kept), "steer 0.2500*2 (1.0000)");
-    ControllerValues.lsup = 0.0f;
-    EXPECT_EQ(substituteVariables(templateText, kept), "steer 0.2500*2 (1.0000)");
-    EXPECT_EQ(substituteVariables("lt rt", kept), "0.2500 1.0000");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ControllerValues.*step.member = step.value;
+        EXPECT_EQ(substituteVariables(step.templateText, kept), step.expected);
+        EXPECT_EQ(kept.outputRewritten, step.rewritten);
+    }
 }
 
 TEST_F(Substitution, VariableTableHoldsTheFifteenNamesInSubstitutionOrder) {
