@@ -14,6 +14,24 @@ struct Applied {
     EvaluationFailure failure;
 };
 
+// C's pow fixes 1 for a zero exponent and for a base of 1, a NaN operand
+// included. Any other NaN operand comes back as it was given, the left one
+// when both are: the C libraries disagree on which NaN they return (glibc
+// clears the sign for an odd exponent, the native build keeps it), and a
+// template must give the same line on every platform.
+double power(double base, double exponent) {
+    if (exponent == 0.0 || base == 1.0) {
+        return 1.0;
+    }
+    if (std::isnan(base)) {
+        return base;
+    }
+    if (std::isnan(exponent)) {
+        return exponent;
+    }
+    return std::pow(base, exponent);
+}
+
 Applied applyChecked(double left, double right, char op) {
     switch (op) {
         case '+':
@@ -28,7 +46,7 @@ Applied applyChecked(double left, double right, char op) {
             }
             return {left / right, EvaluationFailure::None};
         case '^':
-            return {std::pow(left, right), EvaluationFailure::None};
+            return {power(left, right), EvaluationFailure::None};
         default:
             return {0.0, EvaluationFailure::InvalidOperator};
     }

@@ -15,7 +15,9 @@ namespace sw {
 // a malformed text that leaves an operator or the result without its values.
 double evaluateExpression(const std::string& text);
 
-// Returns left op right ('^' is pow). Raises std::runtime_error "Division by
+// Returns left op right ('^' is pow, except that a NaN operand comes back
+// itself, the left one when both are, unless the exponent is zero or the
+// base 1, which give 1 as pow does). Raises std::runtime_error "Division by
 // zero" when op is '/' and right is zero, "Invalid operator" for any other op.
 double applyOperator(double left, double right, char op);
 

@@ -148,7 +148,15 @@ TEST(EvaluateCommandLine, RenderingsShowTheFloatStepAndAreNeverCut) {
 #if defined(__x86_64__) || defined(_M_X64) || defined(__i386__) || defined(_M_IX86)
 // inf - inf yields the processor's default NaN on x86.
 TEST(EvaluateCommandLine, DefaultNaNOfX86PrintsAsNanInd) {
-    expectLines({{"cmd 10^400-10^400", "cmd -nan(ind)"}, {"cmd 0*10^400", "cmd -nan(ind)"}});
+    expectLines({
+        {"cmd 10^400-10^400", "cmd -nan(ind)"},
+        {"cmd 0*10^400", "cmd -nan(ind)"},
+        // A negative base with a fractional exponent, raised again: pow of the
+        // C library would give "nan" for the odd exponent on one platform only.
+        {"cmd (~0.5000)^0.5^3", "-nan(ind)"},
+        {"cmd ~0.5000^0.5^3", "cmd -nan(ind)"},
+        {"cmd (~0.5000)^0.5^~1", "-nan(ind)"},
+    });
 }
 #endif
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cinttypes>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -190,6 +194,100 @@ TEST(ApplyOperator, ComputesEachOperatorAndRejectsOthers) {
                   (Failure{"std::runtime_error", "Invalid operator"}));
     }
 }
+
+double fromBits(std::uint64_t bits) {
+    return std::bit_cast<double>(bits);
+}
+
+// The bits of a double in hexadecimal, so two NaNs can be told apart in a
+// failure message.
+std::string bitsOf(double value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%016" PRIx64, std::bit_cast<std::uint64_t>(value));
+    return text;
+}
+
+// The processor's default NaN, which an invalid operation gives: sign bit and
+// top fraction bit set. Its text is "-nan(ind)"; a NaN whose sign is lost on
+// the way prints "nan" instead.
+const double kDefaultNaN = fromBits(0xFFF8'0000'0000'0000u);
+const double kPositiveNaN = fromBits(0x7FF8'0000'0000'0000u);
+const double kNegativeNaNWithPayload = fromBits(0xFFF8'0000'0000'1234u);
+const double kPositiveNaNWithPayload = fromBits(0x7FF8'0000'0000'ABCDu);
+
+// Which NaN pow returns for a NaN operand differs between C libraries (glibc
+// clears the sign for an odd exponent); '^' must hand back the operand itself
+// everywhere, and keep pow's 1 for a zero exponent and a base of 1.
+TEST(ApplyOperator, PowerGivesANaNOperandBackAsItWasGiven) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        double left;
+        double right;
+        double expected;
+    } cases[] = {
+        {"default NaN, odd exponent", kDefaultNaN, 3.0, kDefaultNaN},
+        {"default NaN, even exponent", kDefaultNaN, 2.0, kDefaultNaN},
+        {"default NaN, exponent 1", kDefaultNaN, 1.0, kDefaultNaN},
+        {"default NaN, negative odd exponent", kDefaultNaN, -1.0, kDefaultNaN},
+        {"default NaN, negative even exponent", kDefaultNaN, -2.0, kDefaultNaN},
+        {"default NaN, fractional exponent", kDefaultNaN, 0.5, kDefaultNaN},
+        {"default NaN, infinite exponent", kDefaultNaN, inf, kDefaultNaN},
+        {"default NaN, zero exponent", kDefaultNaN, 0.0, 1.0},
+        {"default NaN, negative zero exponent", kDefaultNaN, -0.0, 1.0},
+        {"positive NaN, odd exponent", kPositiveNaN, 3.0, kPositiveNaN},
+        {"positive NaN, zero exponent", kPositiveNaN, 0.0, 1.0},
+        {"negative NaN with payload, odd exponent", kNegativeNaNWithPayload, 3.0,
+         kNegativeNaNWithPayload},
+        {"negative NaN with payload, negative odd exponent", kNegativeNaNWithPayload, -3.0,
+         kNegativeNaNWithPayload},
+        {"positive NaN with payload, fractional exponent", kPositiveNaNWithPayload, -0.5,
+         kPositiveNaNWithPayload},
+        {"base 1, default NaN exponent", 1.0, kDefaultNaN, 1.0},
+        {"base 1, positive NaN exponent", 1.0, kPositiveNaN, 1.0},
+        {"base 2, default NaN exponent", 2.0, kDefaultNaN, kDefaultNaN},
+        {"base -1, positive NaN exponent", -1.0, kPositiveNaN, kPositiveNaN},
+        {"base 0, negative NaN exponent", 0.0, kNegativeNaNWithPayload, kNegativeNaNWithPayload},
+        {"both NaN, default on the left", kDefaultNaN, kPositiveNaN, kDefaultNaN},
+        {"both NaN, default on the right", kPositiveNaNWithPayload, kDefaultNaN,
+         kPositiveNaNWithPayload},
+        {"no NaN, odd exponent", -2.0, 3.0, -8.0},
+        {"no NaN, base 1, infinite exponent", 1.0, -inf, 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(bitsOf(applyOperator(c.left, c.right, '^')), bitsOf(c.expected));
+    }
+}
+
+// A negative base with a fractional exponent gives a NaN, and raising it
+// again must hand that very NaN on: its sign decides between "nan" and
+// "-nan(ind)".
+TEST(EvaluateExpression, ANaNRaisedAgainStaysTheSameNaN) {
+    const double invalid = evaluateExpression("(-0.5000)^0.5");
+    ASSERT_TRUE(std::isnan(invalid));
+    const struct {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"(-0.5000)^0.5^3", invalid},   {"(-0.5000)^0.5^2", invalid},
+        {"(-0.5000)^0.5^-1", invalid},  {"(-0.5000)^0.5^0.5^3", invalid},
+        {"2^((-0.5000)^0.5)", invalid}, {"(-0.5000)^0.5^0", 1.0},
+        {"1^((-0.5000)^0.5)", 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(bitsOf(evaluateExpression(c.text)), bitsOf(c.expected));
+    }
+}
+
+#if defined(__x86_64__) || defined(_M_X64) || defined(__i386__) || defined(_M_IX86)
+// The invalid operation gives the processor's default NaN on x86.
+TEST(ApplyOperator, NegativeBaseWithAFractionalExponentGivesTheDefaultNaN) {
+    EXPECT_EQ(bitsOf(applyOperator(-0.5, 0.5, '^')), bitsOf(kDefaultNaN));
+    EXPECT_EQ(bitsOf(evaluateExpression("(0-8)^(1/3)")), bitsOf(kDefaultNaN));
+}
+#endif
 
 TEST(OperatorPrecedence, FollowsTheTable) {
     const struct {
