@@ -119,7 +119,26 @@ TEST_F(SlotAssignment, PlugAndUnplugAreSeenByTheNextCall) {
     pad->unplug();
     EXPECT_FALSE(gamepadIn(2).has_value());
     EXPECT_EQ(pad->slot(), -1);
-    pad->setTriggers(1, 1);  // harmless on an unplugged pad
+
+    // Feeding the pad that went neither plugs it back nor reaches the pad
+    // that took its slot.
+    auto successor = VirtualPad::plug(2);
+    ASSERT_TRUE(successor.has_value());
+    pad->setTriggers(200, 100);
+    pad->setSticks(-30000, 30000, 20000, -20000);
+    EXPECT_EQ(pad->slot(), -1);
+    const auto seen = gamepadIn(2);
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->bLeftTrigger, 0);
+    EXPECT_EQ(seen->bRightTrigger, 0);
+    EXPECT_EQ(seen->sThumbLX, 0);
+    EXPECT_EQ(seen->sThumbLY, 0);
+    EXPECT_EQ(seen->sThumbRX, 0);
+    EXPECT_EQ(seen->sThumbRY, 0);
+    for (const DWORD slot : {0u, 1u, 3u}) {
+        SCOPED_TRACE(slot);
+        EXPECT_FALSE(gamepadIn(slot).has_value());
+    }
 }
 
 TEST_F(SlotAssignment, MovedPadKeepsItsSlotUntilItsLastOwnerGoes) {

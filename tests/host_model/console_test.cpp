@@ -48,6 +48,9 @@ TEST_F(ConsoleTest, SplitsCommandsAndWordsOutsideQuotes) {
         {"aCommand1 pre\"fix; in\"side", "prefix; inside", "0", {}},
         {"record \"\" \"\"", "", "0", {{"", ""}}},
         {"record", "", "0", {{}}},
+        {"record\ta\t\tb c", "", "0", {{"a", "b", "c"}}},
+        {"boost_power\t6", "", "6", {}},
+        {"aCommand1\t\"x\ty\"", "x\ty", "0", {}},
         {"", "", "0", {}},
     };
     for (const auto& c : cases) {

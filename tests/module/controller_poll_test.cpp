@@ -1,5 +1,7 @@
 // The controller poll: auto-find, the locked read and the published values.
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "plugin_fixture.h"
@@ -30,30 +32,53 @@ bool allZero(const ControllerReadings& r) {
 }
 
 struct WakeCase {
-    const char* what;
+    std::string what;
     XINPUT_GAMEPAD pad;
     bool wakes;
 };
 
+// Each stick axis pushed either way, just inside and just past the threshold,
+// and to its ends.
+std::vector<WakeCase> stickWakeCases() {
+    const struct {
+        const char* name;
+        SHORT XINPUT_GAMEPAD::*axis;
+    } axes[] = {{"LX", &XINPUT_GAMEPAD::sThumbLX},
+                {"LY", &XINPUT_GAMEPAD::sThumbLY},
+                {"RX", &XINPUT_GAMEPAD::sThumbRX},
+                {"RY", &XINPUT_GAMEPAD::sThumbRY}};
+    const struct {
+        SHORT value;
+        bool wakes;
+    } positions[] = {{5000, false}, {-5000, false}, {5001, true},
+                     {-5001, true}, {32767, true},  {-32768, true}};
+    std::vector<WakeCase> cases;
+    for (const auto& axis : axes) {
+        for (const auto& position : positions) {
+            XINPUT_GAMEPAD p = pad(0, 0);
+            p.*axis.axis = position.value;
+            cases.push_back({std::string(axis.name) + " at " + std::to_string(position.value), p,
+                             position.wakes});
+        }
+    }
+    return cases;
+}
+
 TEST_F(ControllerPoll, AutoFindWakesOnlyPastTheThresholds) {
     XINPUT_GAMEPAD buttonsOnly = pad(0, 0);
     buttonsOnly.wButtons = 0xFFFF;
-    const WakeCase cases[] = {
+    std::vector<WakeCase> cases = {
         {"resting", pad(0, 0), false},
         {"left trigger at 10", pad(10, 0), false},
         {"left trigger at 11", pad(11, 0), true},
         {"right trigger at 10", pad(0, 10), false},
         {"right trigger at 11", pad(0, 11), true},
-        {"LX at 5000", pad(0, 0, 5000), false},
-        {"LX at -5000", pad(0, 0, -5000), false},
-        {"LX at 5001", pad(0, 0, 5001), true},
-        {"LX at -5001", pad(0, 0, -5001), true},
-        {"LY at -5001", pad(0, 0, 0, -5001), true},
-        {"RX at 5001", pad(0, 0, 0, 0, 5001), true},
-        {"RY at 5000", pad(0, 0, 0, 0, 0, 5000), false},
-        {"RY at -32768", pad(0, 0, 0, 0, 0, -32768), true},
+        {"every stick at 5000 either way", pad(0, 0, 5000, -5000, -5000, 5000), false},
         {"every button, nothing moved", buttonsOnly, false},
     };
+    for (WakeCase& c : stickWakeCases()) {
+        cases.push_back(std::move(c));
+    }
     for (const WakeCase& c : cases) {
         SCOPED_TRACE(c.what);
         lock(-1);
@@ -70,15 +95,22 @@ struct SlotCase {
     const char* what;
     std::vector<std::pair<DWORD, XINPUT_GAMEPAD>> plugged;
     int taken;
+    std::vector<DWORD> slotsRead;
 };
 
-TEST_F(ControllerPoll, AutoFindTakesTheLowestActiveSlot) {
+// The search reads the slots in order and stops at the first that moves.
+TEST_F(ControllerPoll, AutoFindTakesTheLowestActiveSlotAndReadsNoFurther) {
     const SlotCase cases[] = {
-        {"idle 0, active 1 and 3", {{0, pad(0, 0)}, {1, pad(200, 0)}, {3, pad(0, 0, 30000)}}, 1},
-        {"empty 0 and 1, active 2", {{2, pad(0, 90)}}, 2},
-        {"active 0 and 3", {{0, pad(50, 0)}, {3, pad(50, 0)}}, 0},
-        {"only idle pads", {{0, pad(3, 3)}, {2, pad(0, 0, 100)}}, -1},
-        {"no pads", {}, -1},
+        {"idle 0, active 1 and 3",
+         {{0, pad(0, 0)}, {1, pad(200, 0)}, {3, pad(0, 0, 30000)}},
+         1,
+         {0, 1}},
+        {"empty 0 and 1, active 2", {{2, pad(0, 90)}}, 2, {0, 1, 2}},
+        {"active 0 and 3", {{0, pad(50, 0)}, {3, pad(50, 0)}}, 0, {0}},
+        {"active 2 and 3", {{2, pad(0, 0, 0, -6000)}, {3, pad(0, 0, 0, 6000)}}, 2, {0, 1, 2}},
+        {"only 3 active", {{3, pad(0, 0, 0, 0, 0, -32768)}}, 3, {0, 1, 2, 3}},
+        {"only idle pads", {{0, pad(3, 3)}, {2, pad(0, 0, 100)}}, -1, {0, 1, 2, 3}},
+        {"no pads", {}, -1, {0, 1, 2, 3}},
     };
     for (const SlotCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,6 +121,7 @@ TEST_F(ControllerPoll, AutoFindTakesTheLowestActiveSlot) {
         }
         poll();
         EXPECT_EQ(index(), c.taken);
+        EXPECT_EQ(scripted_xinput::calls(), c.slotsRead);
     }
 }
 

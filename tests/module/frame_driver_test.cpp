@@ -1,4 +1,5 @@
 // The frame driver: the activity gate, the replay hooks and the input log.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -120,44 +121,75 @@ TEST_F(FrameDriver, ActiveFramePollsThenDispatches) {
     EXPECT_EQ(host->findVariable("boost_power")->value(), "2");
 }
 
-std::vector<std::string> logBlock(const std::string& lt, const std::string& bt,
-                                  const std::string& lsud) {
-    return {"_________________________________",
-            "LT: " + lt,
-            "RT: 0.000000",
-            "BT: " + bt,
-            "LSUp: 0.000000",
-            "LSDown: " + (lsud[0] == '-' ? lsud.substr(1) : std::string("0.000000")),
-            "LSLeft: 0.000000",
-            "LSRight: 0.000000",
-            "RSUp: 0.000000",
-            "RSDown: 0.000000",
-            "RSLeft: 0.000000",
-            "RSRight: 0.000000",
-            "LSUD: " + lsud,
-            "RSUD: 0.000000",
-            "LSLR: 0.000000",
-            "RSLR: 0.000000"};
+// The fifteen values in the order the log writes them: LT, RT, BT, LSUp,
+// LSDown, LSLeft, LSRight, RSUp, RSDown, RSLeft, RSRight, LSUD, RSUD, LSLR, RSLR.
+using LoggedValues = std::array<const char*, 15>;
+
+std::vector<std::string> logBlock(const LoggedValues& values) {
+    static constexpr const char* kLabels[] = {
+        "LT: ",      "RT: ",      "BT: ",   "LSUp: ",   "LSDown: ",
+        "LSLeft: ",  "LSRight: ", "RSUp: ", "RSDown: ", "RSLeft: ",
+        "RSRight: ", "LSUD: ",    "RSUD: ", "LSLR: ",   "RSLR: "};
+    std::vector<std::string> lines = {"_________________________________"};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        lines.push_back(std::string(kLabels[i]) + values[i]);
+    }
+    return lines;
 }
+
+const LoggedValues kAllZero = {"0.000000", "0.000000", "0.000000", "0.000000", "0.000000",
+                               "0.000000", "0.000000", "0.000000", "0.000000", "0.000000",
+                               "0.000000", "0.000000", "0.000000", "0.000000", "0.000000"};
 
 TEST_F(FrameDriver, InputLogShowsThePreviousRead) {
     exec("stickweaver_logInputs 1; stickweaver_ControllerIndex 0");
     scripted_xinput::plug(0, pad(128, 0, 0, -16384));
     host->clearLog();
     ASSERT_TRUE(frameActs(GameMode::Freeplay));
-    EXPECT_EQ(host->logLines(), logBlock("0.000000", "0.000000", "0.000000"));
+    EXPECT_EQ(host->logLines(), logBlock(kAllZero));
     host->clearLog();
     ASSERT_TRUE(frameActs(GameMode::Freeplay));
-    EXPECT_EQ(host->logLines(), logBlock("0.501961", "-0.501961", "-0.500000"));
+    EXPECT_EQ(host->logLines(),
+              logBlock({"0.501961", "0.000000", "-0.501961", "0.000000", "0.500000", "0.000000",
+                        "0.000000", "0.000000", "0.000000", "0.000000", "0.000000", "-0.500000",
+                        "0.000000", "0.000000", "0.000000"}));
 }
 
-TEST_F(FrameDriver, InputLogPrintsSmallAxisValuesAndExtremes) {
+struct LogCase {
+    const char* what;
+    XINPUT_GAMEPAD pad;
+    LoggedValues values;
+};
+
+// Every stick pushed so that each of the fifteen values differs from every
+// other in one row or the next: two rows of the log swapped cannot pass.
+TEST_F(FrameDriver, InputLogWritesEachValueUnderItsOwnLabel) {
+    const LogCase cases[] = {
+        {"every stick down and left",
+         pad(51, 204, -8192, -16384, -24576, -4096),
+         {"0.200000", "0.800000", "0.600000", "0.000000", "0.500000", "0.250000", "0.000000",
+          "0.000000", "0.125000", "0.750000", "0.000000", "-0.500000", "-0.125000", "-0.250000",
+          "-0.750000"}},
+        {"every stick up and right",
+         pad(102, 25, 9830, 29490, 19661, 13107),
+         {"0.400000", "0.098039", "-0.301961", "0.899991", "0.000000", "0.000000", "0.299997",
+          "0.400006", "0.000000", "0.000000", "0.600024", "0.899991", "0.400006", "0.299997",
+          "0.600024"}},
+        {"small axis values and extremes",
+         pad(255, 0, 0, -1),
+         {"1.000000", "0.000000", "-1.000000", "0.000000", "0.000031", "0.000000", "0.000000",
+          "0.000000", "0.000000", "0.000000", "0.000000", "-0.000031", "0.000000", "0.000000",
+          "0.000000"}},
+    };
     exec("stickweaver_logInputs 1; stickweaver_ControllerIndex 0");
-    scripted_xinput::plug(0, pad(255, 0, 0, -1));
-    frameActs(GameMode::Freeplay);
-    host->clearLog();
-    frameActs(GameMode::Freeplay);
-    EXPECT_EQ(host->logLines(), logBlock("1.000000", "-1.000000", "-0.000031"));
+    for (const LogCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        scripted_xinput::plug(0, c.pad);
+        ASSERT_TRUE(frameActs(GameMode::Freeplay));  // reads the pad
+        host->clearLog();
+        ASSERT_TRUE(frameActs(GameMode::Freeplay));  // logs what it read
+        EXPECT_EQ(host->logLines(), logBlock(c.values));
+    }
 }
 
 TEST_F(FrameDriver, NoLogLinesWhenTheFrameStopsOrTheSwitchIsOff) {

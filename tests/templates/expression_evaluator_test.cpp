@@ -137,21 +137,41 @@ TEST(EvaluateExpression, RaisesTheFourFailuresWithTheirTexts) {
 }
 
 // Texts that leave an operator without two values, a ')' without its '(' or
-// the end without a value must fail cleanly; the sanitizer build would catch
-// any read of a missing element.
-TEST(EvaluateExpression, MalformedTextsRaiseARuntimeErrorInsteadOfReadingAnEmptyStack) {
-    const std::string cases[] = {
-        "+5", "5-",    "a-b", "(3+4", "2)",     "()",   "",  "abc", "~",     "(",         ")",
-        "*",  "( -5)", "2+)", "(*2)", "1+2)*3", "((1)", "^", ")(",  "x-5+8", "\xFF-\xFF",
+// the end without a value fail with the message that names what is missing;
+// the sanitizer build would catch any read of a missing element.
+TEST(EvaluateExpression, MalformedTextsSayWhatIsMissingInsteadOfReadingAnEmptyStack) {
+    const Failure missingOperand{"std::runtime_error", "Operator without two operands"};
+    const Failure unmatched{"std::runtime_error", "Unmatched ')'"};
+    const Failure noValue{"std::runtime_error", "No value to return"};
+    const struct {
+        std::string text;
+        Failure expected;
+    } cases[] = {
+        {"+5", missingOperand},
+        {"5-", missingOperand},
+        {"a-b", missingOperand},
+        {"(3+4", missingOperand},
+        {"(", missingOperand},
+        {"*", missingOperand},
+        {"( -5)", missingOperand},
+        {"2+)", missingOperand},
+        {"(*2)", missingOperand},
+        {"((1)", missingOperand},
+        {"^", missingOperand},
+        {"x-5+8", missingOperand},
+        {"\xFF-\xFF", missingOperand},
+        {"2)", unmatched},
+        {")", unmatched},
+        {"1+2)*3", unmatched},
+        {")(", unmatched},
+        {"()", noValue},
+        {"", noValue},
+        {"abc", noValue},
+        {"~", noValue},
     };
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(text);
-        try {
-            evaluateExpression(text);
-            ADD_FAILURE() << "no failure";
-        } catch (const std::runtime_error& e) {
-            EXPECT_STRNE(e.what(), "");
-        }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(failureOf([&] { evaluateExpression(c.text); }), c.expected);
     }
 }
 

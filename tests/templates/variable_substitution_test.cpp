@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -231,22 +235,68 @@ TEST_F(Substitution, EveryCallReadsTheValuesAtThatMoment) {
     EXPECT_EQ(substituteVariables("c lt"), "c 1.0000");
 }
 
+struct Field {
+    const char* name;
+    float sw::ControllerReadings::*member;
+};
+
+const Field kFields[] = {
+    {"lt", &sw::ControllerReadings::lt},           {"rt", &sw::ControllerReadings::rt},
+    {"bt", &sw::ControllerReadings::bt},           {"lsup", &sw::ControllerReadings::lsup},
+    {"lsdown", &sw::ControllerReadings::lsdown},   {"lsleft", &sw::ControllerReadings::lsleft},
+    {"lsright", &sw::ControllerReadings::lsright}, {"rsup", &sw::ControllerReadings::rsup},
+    {"rsdown", &sw::ControllerReadings::rsdown},   {"rsleft", &sw::ControllerReadings::rsleft},
+    {"rsright", &sw::ControllerReadings::rsright}, {"lsud", &sw::ControllerReadings::lsud},
+    {"rsud", &sw::ControllerReadings::rsud},       {"lslr", &sw::ControllerReadings::lslr},
+    {"rslr", &sw::ControllerReadings::rslr},
+};
+
+// The same bits, or both NaN.
+bool sameValue(float stored, float given) {
+    return std::bit_cast<std::uint32_t>(stored) == std::bit_cast<std::uint32_t>(given) ||
+           (std::isnan(stored) && std::isnan(given));
+}
+
+// Readings that move away from zero and come back to it, each given to one
+// substitution: the table must hold every reading of the moment, the return
+// to zero too.
+TEST_F(Substitution, VariableTableFollowsTheReadingsBackToZero) {
+    sw::ControllerReadings distinct;
+    float value = 0.0625f;
+    for (const Field& field : kFields) {
+        distinct.*field.member = value;
+        value += 0.0625f;
+    }
+    sw::ControllerReadings negativeZero;
+    negativeZero.rslr = -0.0f;
+    sw::ControllerReadings aNaN;
+    aNaN.lsud = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        sw::ControllerReadings readings;
+    } steps[] = {
+        {"every value different", distinct},
+        {"all back to zero", sw::ControllerReadings{}},
+        {"a negative zero", negativeZero},
+        {"every value different again", distinct},
+        {"a NaN", aNaN},
+        {"zero once more", sw::ControllerReadings{}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        ControllerValues = step.readings;
+        substituteVariables("cmd lt");
+        ASSERT_EQ(VariableTable.size(), std::size(kFields));
+        for (const Field& field : kFields) {
+            SCOPED_TRACE(field.name);
+            EXPECT_TRUE(sameValue(VariableTable.at(field.name), step.readings.*field.member))
+                << VariableTable.at(field.name);
+        }
+    }
+}
+
 TEST_F(Substitution, EachFieldFeedsTheNameOfTheSameName) {
-    struct Field {
-        const char* name;
-        float sw::ControllerReadings::*member;
-    };
-    const Field fields[] = {
-        {"lt", &sw::ControllerReadings::lt},           {"rt", &sw::ControllerReadings::rt},
-        {"bt", &sw::ControllerReadings::bt},           {"lsup", &sw::ControllerReadings::lsup},
-        {"lsdown", &sw::ControllerReadings::lsdown},   {"lsleft", &sw::ControllerReadings::lsleft},
-        {"lsright", &sw::ControllerReadings::lsright}, {"rsup", &sw::ControllerReadings::rsup},
-        {"rsdown", &sw::ControllerReadings::rsdown},   {"rsleft", &sw::ControllerReadings::rsleft},
-        {"rsright", &sw::ControllerReadings::rsright}, {"lsud", &sw::ControllerReadings::lsud},
-        {"rsud", &sw::ControllerReadings::rsud},       {"lslr", &sw::ControllerReadings::lslr},
-        {"rslr", &sw::ControllerReadings::rslr},
-    };
-    for (const Field& field : fields) {
+    for (const Field& field : kFields) {
         SCOPED_TRACE(field.name);
         ControllerValues = sw::ControllerReadings{};
         ControllerValues.*field.member = 0.125f;
