@@ -71,10 +71,12 @@ public:
     std::shared_ptr<GameWrapper> gameWrapperFor(OwnerId owner);
 
     // --- console variables --------------------------------------------------
+    // owner is the plug-in whose console handle made the call.
     std::shared_ptr<ConsoleVariable> registerVariable(std::string name, std::string defaultValue,
                                                       std::string description,
                                                       VariableLimits limits, bool searchable,
-                                                      bool saveToConfig);
+                                                      bool saveToConfig,
+                                                      OwnerId owner = kHostOwner);
     std::shared_ptr<ConsoleVariable> findVariable(std::string_view name) const;
     // All variables, ordered by name.
     std::vector<std::shared_ptr<ConsoleVariable>> variables() const;
@@ -119,6 +121,25 @@ public:
     // The queries made since the current frame began (or since clearQueries).
     const std::vector<GameQuery>& queries() const;
     void clearQueries();
+
+    // --- registrations ----------------------------------------------------------
+    // One registration the host received, with what the call passed: a console
+    // variable (also when the name existed already, whose registration keeps
+    // the first call's values), an event hook or a frame callback.
+    struct RegistrationCall {
+        enum class Kind { Variable, Hook, FrameCallback } kind;
+        OwnerId owner;
+        std::string name;  // Variable: its name; Hook: the event; FrameCallback: empty
+        // Variable only:
+        std::string defaultValue{};
+        std::string description{};
+        VariableLimits limits{};
+        bool searchable = false;
+        bool saveToConfig = false;
+    };
+    // Every registration call in the order the host received it, hooks and
+    // frame callbacks only while their owner was not dropped.
+    const std::vector<RegistrationCall>& registrationCalls() const;
 
     // --- events and frames ------------------------------------------------------
     void hookEvent(std::string eventName, std::function<void(std::string)> callback, OwnerId owner);

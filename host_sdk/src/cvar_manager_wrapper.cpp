@@ -12,7 +12,7 @@ CVarWrapper CVarManagerWrapper::registerCvar(std::string name, std::string defau
                                              float min, bool hasMax, float max, bool saveToConfig) {
     auto variable = host_->registerVariable(
         std::move(name), std::move(defaultValue), std::move(description),
-        host::VariableLimits{hasMin, min, hasMax, max}, searchable, saveToConfig);
+        host::VariableLimits{hasMin, min, hasMax, max}, searchable, saveToConfig, owner_);
     return CVarWrapper(std::move(variable), host_, owner_);
 }
 

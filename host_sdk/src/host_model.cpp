@@ -88,7 +88,10 @@ std::shared_ptr<ConsoleVariable> HostModel::registerVariable(std::string name,
                                                              std::string defaultValue,
                                                              std::string description,
                                                              VariableLimits limits, bool searchable,
-                                                             bool saveToConfig) {
+                                                             bool saveToConfig, OwnerId owner) {
+    state_->registrationCalls.push_back({RegistrationCall::Kind::Variable, owner, name,
+                                         defaultValue, description, limits, searchable,
+                                         saveToConfig});
     // A second registration hands back the variable as it stands: a plug-in
     // loaded again finds the values the player left.
     if (auto existing = findVariable(name)) {
@@ -112,6 +115,10 @@ std::vector<std::shared_ptr<ConsoleVariable>> HostModel::variables() const {
         all.push_back(named.second);
     }
     return all;
+}
+
+const std::vector<HostModel::RegistrationCall>& HostModel::registrationCalls() const {
+    return state_->registrationCalls;
 }
 
 // --- game state ------------------------------------------------------------------

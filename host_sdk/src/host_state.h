@@ -51,6 +51,7 @@ struct HostModel::State {
     std::vector<std::shared_ptr<DrawableEntry>> drawables;
     // runFrame's copy of drawables, kept so a frame allocates nothing.
     std::vector<std::shared_ptr<DrawableEntry>> frameSnapshot;
+    std::vector<RegistrationCall> registrationCalls;
 
     std::vector<std::string> logLines;
     LogSink logSink;

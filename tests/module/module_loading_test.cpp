@@ -183,6 +183,79 @@ TEST_F(ModuleOnLoad, RegistersAllFourteenVariablesExactly) {
     EXPECT_EQ(host->findVariable("aCommand10"), nullptr);
 }
 
+using Registration = host::HostModel::RegistrationCall;
+
+std::string limitText(bool has, float value) {
+    return has ? std::to_string(value) : std::string("none");
+}
+
+// One registration call in a form a table compares whole.
+std::string describe(const Registration& call) {
+    switch (call.kind) {
+        case Registration::Kind::Variable:
+            return "variable " + call.name + " = '" + call.defaultValue + "' '" + call.description +
+                   "' min " + limitText(call.limits.hasMin, call.limits.min) + " max " +
+                   limitText(call.limits.hasMax, call.limits.max) + " flags " +
+                   std::to_string(call.searchable) + std::to_string(call.saveToConfig);
+        case Registration::Kind::Hook:
+            return "hook " + call.name;
+        case Registration::Kind::FrameCallback:
+            return "frame callback";
+    }
+    return "unknown";
+}
+
+// The plug-in's registration calls as the host received them, from the index first on.
+std::vector<std::string> registrationsOf(const host::HostModel& host, host::OwnerId owner,
+                                         std::size_t first = 0) {
+    std::vector<std::string> calls;
+    const auto& received = host.registrationCalls();
+    for (std::size_t i = first; i < received.size(); ++i) {
+        if (received[i].owner == owner) {
+            calls.push_back(describe(received[i]));
+        }
+    }
+    return calls;
+}
+
+// The nine templates in slot order, then the five settings, each with true as
+// its first and last flag; a second onLoad registers them again the same way,
+// though the host keeps the variables of the first.
+TEST_F(ModuleOnLoad, RegistersTheFourteenVariablesInOrderWithBothFlagsSet) {
+    std::vector<std::string> expected;
+    for (const ExpectedVariable& want : expectedVariables()) {
+        expected.push_back(describe(
+            {Registration::Kind::Variable, owner, want.name, want.defaultValue, want.description,
+             host::VariableLimits{want.hasMin, want.min, want.hasMax, want.max}, true, true}));
+    }
+    load();
+    std::vector<std::string> variables = registrationsOf(*host, owner);
+    ASSERT_GE(variables.size(), expected.size());
+    variables.resize(expected.size());
+    EXPECT_EQ(variables, expected);
+
+    const std::size_t secondLoad = host->registrationCalls().size();
+    module.getPlugin()()->get()->onLoad();
+    std::vector<std::string> again = registrationsOf(*host, owner, secondLoad);
+    ASSERT_GE(again.size(), expected.size());
+    again.resize(expected.size());
+    EXPECT_EQ(again, expected);
+}
+
+// onLoad ends with the replay hooks, beginning before end, and the frame
+// callback last of all.
+TEST_F(ModuleOnLoad, RegistersTheReplayHooksThenTheFrameCallbackLast) {
+    const std::vector<std::string> expected = {
+        "hook Function GameEvent_Soccar_TA.ReplayPlayback.BeginState",
+        "hook Function GameEvent_Soccar_TA.ReplayPlayback.EndState",
+        "frame callback",
+    };
+    load();
+    const std::vector<std::string> calls = registrationsOf(*host, owner);
+    ASSERT_EQ(calls.size(), 14u + expected.size());
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()), expected);
+}
+
 TEST_F(ModuleOnLoad, MembersStartAtTheirDefaults) {
     load();
     const stickweaver& p = plugin();
