@@ -79,6 +79,11 @@ ODD_VALUES = [float("nan"), float("inf"), float("-inf"), -0.0, 1e-45, 3.4028234e
               0.03125, -0.03125, 128 / 255, 1 / 255, -1, 0.00005, 2.5e-5, 1e10, -7e-46]
 
 
+# A controller at rest. Replayed in name order among seeds with other values,
+# these find a VariableTable that kept values from before.
+AT_REST = [0.0] * 15
+
+
 def values_header(values) -> bytes:
     return struct.pack("<15f", *values)
 
@@ -109,6 +114,7 @@ def main() -> None:
     substitution_seeds += [values_header(FULL_TRAVEL) + t for t in typed]
     substitution_seeds += [values_header(ODD_VALUES) + t for t in typed + [b"lt rt bt lsup lsdown"
                            b" lsleft lsright rsup rsdown rsleft rsright lsud rsud lslr rslr"]]
+    substitution_seeds += [values_header(AT_REST) + t for t in typed]
     write_seeds("substitution_fuzzer", substitution_seeds)
 
     # The first byte picks the controller values; 0 and 255 are the extremes.

@@ -13,7 +13,9 @@ cd "$(dirname "$0")/.."
 windows_packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine64
 )
-scripts/install-deps.sh "${windows_packages[@]}"
+# The replays of the fuzz seeds build the dispatch target with GCC too; its
+# FuzzedDataProvider.h comes with clang's runtime package.
+scripts/install-deps.sh "${windows_packages[@]}" libclang-rt-14-dev
 
 jobs=$(nproc)
 for preset in debug sanitize windows; do
