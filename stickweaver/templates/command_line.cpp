@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
-#include <string_view>
 
 #include "stickweaver/templates/expression_evaluator.h"
 #include "stickweaver/templates/number_text.h"
@@ -27,11 +26,11 @@ static bool isOperatorByte(char c) {
     return kOperatorBytes[static_cast<unsigned char>(c)];
 }
 
-static bool holdsTrigger(std::string_view word) {
+static bool holdsTrigger(TextView word) {
     return std::ranges::any_of(word, [](char c) { return isOperatorByte(c) || c == '~'; });
 }
 
-static bool blankTouchesOperator(std::string_view line, std::size_t blank) {
+static bool blankTouchesOperator(TextView line, std::size_t blank) {
     return (blank > 0 && isOperatorByte(line[blank - 1])) ||
            (blank + 1 < line.size() && isOperatorByte(line[blank + 1]));
 }
@@ -39,7 +38,7 @@ static bool blankTouchesOperator(std::string_view line, std::size_t blank) {
 // Into out, whose capacity is reused: the line is copied, then the kept bytes
 // are moved up over the dropped blanks. Plain pointers, since a byte written
 // through the string could otherwise alias its own length and data.
-static void stripOperatorSpaces(std::string_view line, std::string& out) {
+static void stripOperatorSpaces(TextView line, Text& out) {
     out.assign(line);
     char* const kept = out.data();
     std::size_t keptCount = 0;
@@ -51,8 +50,8 @@ static void stripOperatorSpaces(std::string_view line, std::string& out) {
     out.resize(keptCount);
 }
 
-std::string stripOperatorSpaces(const std::string& line) {
-    std::string result;
+Text stripOperatorSpaces(const Text& line) {
+    Text result;
     stripOperatorSpaces(line, result);
     return result;
 }
@@ -82,12 +81,11 @@ static float toNearestFloat(double value) {
 
 // Failures come back as values rather than exceptions: a word that fails
 // (a division by a trigger at rest) fails again every frame.
-static void appendEvaluatedWord(std::string_view word, std::string& result,
-                                CommandLineBuffers& buffers) {
+static void appendEvaluatedWord(TextView word, Text& result, CommandLineBuffers& buffers) {
     // Only a word with a '~' needs a copy to read it as '-'.
-    std::string_view copy = word;
-    if (word.find('~') != std::string_view::npos) {
-        std::string& edited = buffers.word;
+    TextView copy = word;
+    if (word.find('~') != TextView::npos) {
+        Text& edited = buffers.word;
         edited.assign(word);
         std::ranges::replace(edited, '~', '-');
         copy = edited;
@@ -106,15 +104,15 @@ static void appendEvaluatedWord(std::string_view word, std::string& result,
     result += copy;
 }
 
-void evaluateCommandLine(std::string_view line, std::string& result, CommandLineBuffers& buffers) {
+void evaluateCommandLine(TextView line, Text& result, CommandLineBuffers& buffers) {
     stripOperatorSpaces(line, buffers.stripped);
-    const std::string_view stripped = buffers.stripped;
+    const TextView stripped = buffers.stripped;
     result.clear();
     bool wroteWord = false;
     std::size_t wordStart = 0;
     while (wordStart < stripped.size()) {
         std::size_t wordEnd = stripped.find(' ', wordStart);
-        if (wordEnd == std::string_view::npos) {
+        if (wordEnd == TextView::npos) {
             wordEnd = stripped.size();
         }
         if (wordEnd > wordStart) {
@@ -122,7 +120,7 @@ void evaluateCommandLine(std::string_view line, std::string& result, CommandLine
                 result.push_back(' ');
             }
             wroteWord = true;
-            const std::string_view word = stripped.substr(wordStart, wordEnd - wordStart);
+            const TextView word = stripped.substr(wordStart, wordEnd - wordStart);
             if (holdsTrigger(word)) {
                 appendEvaluatedWord(word, result, buffers);
             } else {
@@ -133,10 +131,10 @@ void evaluateCommandLine(std::string_view line, std::string& result, CommandLine
     }
 }
 
-std::string evaluateCommandLine(std::string line) {
-    std::string result;
+Text evaluateCommandLine(Text line) {
+    Text result;
     CommandLineBuffers buffers;
-    evaluateCommandLine(std::string_view(line), result, buffers);
+    evaluateCommandLine(TextView(line), result, buffers);
     return result;
 }
 

@@ -20,12 +20,12 @@ std::optional<bool> deliveryLogFlag(int logMode, std::uint32_t frameCounter, boo
     }
 }
 
-DirectSetSplit splitDirectSet(const std::string& line) {
+DirectSetSplit splitDirectSet(const Text& line) {
     const std::size_t blank = line.find(' ');
-    if (blank == std::string::npos || line.find(' ', blank + 1) != std::string::npos) {
+    if (blank == Text::npos || line.find(' ', blank + 1) != Text::npos) {
         return {std::nullopt, DirectSetRefusal::NotOneBlank};
     }
-    const std::optional<float> value = parseLeadingFloat(std::string_view(line).substr(blank + 1));
+    const std::optional<float> value = parseLeadingFloat(TextView(line).substr(blank + 1));
     if (!value) {
         return {std::nullopt, DirectSetRefusal::ValueNotNumber};
     }

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
+
+#include "stickweaver/templates/text.h"
 
 namespace sw {
 
@@ -16,7 +17,7 @@ std::optional<bool> deliveryLogFlag(int logMode, std::uint32_t frameCounter, boo
 
 // A line that could set a console variable directly: "name value".
 struct DirectSetCandidate {
-    std::string name;
+    Text name;
     float value;
 };
 
@@ -29,6 +30,6 @@ struct DirectSetSplit {
     std::optional<DirectSetCandidate> candidate;
     DirectSetRefusal refusal = DirectSetRefusal::NotOneBlank;
 };
-DirectSetSplit splitDirectSet(const std::string& line);
+DirectSetSplit splitDirectSet(const Text& line);
 
 }  // namespace sw

@@ -97,7 +97,7 @@ bool opensOperand(char c) {
     return c == '(' || c == '+' || c == '-' || c == '*' || c == '/' || c == '^';
 }
 
-std::size_t numberRunEnd(std::string_view text, std::size_t from) {
+std::size_t numberRunEnd(TextView text, std::size_t from) {
     while (from < text.size() && isNumberByte(text[from])) {
         ++from;
     }
@@ -122,7 +122,7 @@ public:
 
     bool failed() const { return failure_ != EvaluationFailure::None; }
 
-    void pushNumber(std::string_view run, bool negative) {
+    void pushNumber(TextView run, bool negative) {
         const ParsedNumber number = readDecimalNumber(run);
         if (number.error != NumberTextError::None) {
             failure_ = failureOf(number.error);
@@ -205,7 +205,7 @@ unsigned operatorPrecedence(char op) {
     return precedenceOf(op);
 }
 
-EvaluationResult tryEvaluateExpression(std::string_view text, EvaluationStacks& stacks) {
+EvaluationResult tryEvaluateExpression(TextView text, EvaluationStacks& stacks) {
     Evaluation evaluation(stacks);
     std::size_t position = 0;
     while (position < text.size() && !evaluation.failed()) {
@@ -246,7 +246,7 @@ EvaluationResult tryEvaluateExpression(std::string_view text, EvaluationStacks& 
     return evaluation.finish();
 }
 
-double evaluateExpression(const std::string& text) {
+double evaluateExpression(const Text& text) {
     EvaluationStacks stacks;
     const EvaluationResult result = tryEvaluateExpression(text, stacks);
     if (result.failure != EvaluationFailure::None) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-#include <string_view>
 #include <vector>
+
+#include "stickweaver/templates/text.h"
 
 namespace sw {
 
@@ -13,7 +13,7 @@ namespace sw {
 // argument out of range" for number texts, std::runtime_error "Division by
 // zero" and "Invalid operator" from applyOperator, and std::runtime_error for
 // a malformed text that leaves an operator or the result without its values.
-double evaluateExpression(const std::string& text);
+double evaluateExpression(const Text& text);
 
 // Returns left op right ('^' is pow, except that a NaN operand comes back
 // itself, the left one when both are, unless the exponent is zero or the
@@ -55,6 +55,6 @@ struct EvaluationStacks {
 // path uses it: a word that fails (a division by a trigger at rest) fails
 // again every frame, and a raised exception costs microseconds and a heap
 // allocation each time. Raises nothing but std::bad_alloc.
-EvaluationResult tryEvaluateExpression(std::string_view text, EvaluationStacks& stacks);
+EvaluationResult tryEvaluateExpression(TextView text, EvaluationStacks& stacks);
 
 }  // namespace sw

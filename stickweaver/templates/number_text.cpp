@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
-#include <string_view>
 #include <system_error>
 
 namespace sw {
@@ -36,7 +35,7 @@ static bool isBlankSpace(char c) {
 }
 
 // How many bytes from `from` on pass isDigitOfKind (decimal or hexadecimal).
-static std::size_t countDigits(std::string_view text, std::size_t from,
+static std::size_t countDigits(TextView text, std::size_t from,
                                bool (*isDigitOfKind)(char) = isDigit) {
     std::size_t end = from;
     while (end < text.size() && isDigitOfKind(text[end])) {
@@ -46,7 +45,7 @@ static std::size_t countDigits(std::string_view text, std::size_t from,
 }
 
 // Length of the longest prefix shaped "digits[.digits]" or ".digits"; 0 if none.
-static std::size_t decimalPrefixLength(std::string_view run) {
+static std::size_t decimalPrefixLength(TextView run) {
     const std::size_t integerDigits = countDigits(run, 0);
     if (integerDigits == run.size() || run[integerDigits] != '.') {
         return integerDigits;
@@ -69,7 +68,7 @@ static constexpr std::array<double, 23> kExactPowersOfTen = {
 // places from the end, the whole number and the power of ten are exact
 // doubles, and one division rounds their quotient to the nearest double: the
 // same step the general conversion takes for such texts, without its setup.
-static std::optional<double> exactQuotient(std::string_view number) {
+static std::optional<double> exactQuotient(TextView number) {
     constexpr std::size_t kMostDigits = 19;  // 10^19 - 1 still fits 64 bits
     std::uint64_t digits = 0;
     std::size_t digitCount = 0;
@@ -92,7 +91,7 @@ static std::optional<double> exactQuotient(std::string_view number) {
     return static_cast<double>(digits) / kExactPowersOfTen[fractionDigits];
 }
 
-ParsedNumber readDecimalNumber(std::string_view run) {
+ParsedNumber readDecimalNumber(TextView run) {
     const std::size_t length = decimalPrefixLength(run);
     if (length == 0) {
         return {0.0, NumberTextError::Invalid};
@@ -114,7 +113,7 @@ ParsedNumber readDecimalNumber(std::string_view run) {
     return {value, NumberTextError::None};
 }
 
-double parseDecimalNumber(std::string_view run) {
+double parseDecimalNumber(TextView run) {
     const ParsedNumber number = readDecimalNumber(run);
     if (number.error == NumberTextError::OutOfRange) {
         throw std::out_of_range("stod argument out of range");
@@ -125,7 +124,7 @@ double parseDecimalNumber(std::string_view run) {
     return number.value;
 }
 
-static std::string_view nanText(double value) {
+static TextView nanText(double value) {
     if (std::bit_cast<std::uint64_t>(value) == kDefaultNanBits) {
         return "-nan(ind)";
     }
@@ -177,7 +176,7 @@ static char* writeDigitPairs(std::uint64_t& value, int count, char* end) {
 
 // The common case without to_chars' general machinery: a finite magnitude that
 // scalesExactly, with decimals of 4 or 6. Digits are written from the last.
-static void appendScaledFixed(double magnitude, int decimals, std::string& out) {
+static void appendScaledFixed(double magnitude, int decimals, Text& out) {
     const double scale = decimals == 4 ? 1e4 : 1e6;
     std::uint64_t rounded = roundedToInteger(magnitude * scale);
     std::array<char, 32> buffer{};
@@ -192,7 +191,7 @@ static void appendScaledFixed(double magnitude, int decimals, std::string& out) 
 }
 
 // Finite values only. to_chars rounds the exact binary value, ties to even.
-static void appendFixed(double value, int decimals, std::string& out) {
+static void appendFixed(double value, int decimals, Text& out) {
     if (scalesExactly(std::fabs(value))) {
         if (std::signbit(value)) {
             out.push_back('-');
@@ -209,7 +208,7 @@ static void appendFixed(double value, int decimals, std::string& out) {
     out.append(buffer.data(), result.ptr);
 }
 
-void appendSixDecimals(double value, std::string& out) {
+void appendSixDecimals(double value, Text& out) {
     if (std::isnan(value)) {
         out += nanText(value);
     } else if (std::isinf(value)) {
@@ -219,13 +218,13 @@ void appendSixDecimals(double value, std::string& out) {
     }
 }
 
-std::string formatSixDecimals(double value) {
-    std::string text;
+Text formatSixDecimals(double value) {
+    Text text;
     appendSixDecimals(value, text);
     return text;
 }
 
-void appendFourDecimals(double value, std::string& out) {
+void appendFourDecimals(double value, Text& out) {
     const double magnitude = std::fabs(value);
     if (std::isnan(magnitude)) {
         out += "nan";
@@ -236,15 +235,15 @@ void appendFourDecimals(double value, std::string& out) {
     }
 }
 
-std::string formatFourDecimals(double value) {
-    std::string text;
+Text formatFourDecimals(double value) {
+    Text text;
     appendFourDecimals(value, text);
     return text;
 }
 
 // "0x" followed by a hexadecimal digit, or by '.' and one: strtof reads such a
 // text as a hexadecimal number and anything else after "0" as plain decimal 0.
-static bool startsHexNumber(std::string_view text) {
+static bool startsHexNumber(TextView text) {
     if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) {
         return false;
     }
@@ -254,7 +253,7 @@ static bool startsHexNumber(std::string_view text) {
 // The hexadecimal number at the start of digits (the text after "0x"), with
 // its exponent only when one is well formed. libstdc++'s from_chars reads
 // "1p+-5" as 2 to the -5, where strtof stops before the 'p' and gives 1.
-static std::string_view hexNumberPrefix(std::string_view digits) {
+static TextView hexNumberPrefix(TextView digits) {
     std::size_t end = countDigits(digits, 0, isHexDigit);
     if (end < digits.size() && digits[end] == '.') {
         end += 1 + countDigits(digits, end + 1, isHexDigit);
@@ -270,7 +269,7 @@ static std::string_view hexNumberPrefix(std::string_view digits) {
     return digits.substr(0, exponentDigits > 0 ? exponent + exponentDigits : end);
 }
 
-std::optional<float> parseLeadingFloat(std::string_view text) {
+std::optional<float> parseLeadingFloat(TextView text) {
     std::size_t position = 0;
     while (position < text.size() && isBlankSpace(text[position])) {
         ++position;
@@ -280,7 +279,7 @@ std::optional<float> parseLeadingFloat(std::string_view text) {
         negative = text[position] == '-';
         ++position;
     }
-    std::string_view number = text.substr(position);
+    TextView number = text.substr(position);
     // from_chars takes a '-' of its own; a second sign must not convert.
     if (number.empty() || number.front() == '-') {
         return std::nullopt;

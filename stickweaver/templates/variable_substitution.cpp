@@ -19,7 +19,7 @@ std::map<std::string, float> VariableTable;
 namespace {
 
 struct Variable {
-    std::string_view name;
+    TextView name;
     float ControllerReadings::*value;
 };
 
@@ -73,7 +73,8 @@ Values refreshVariableTable() {
     }
     if (VariableTable.size() != kVariablesInKeyOrder.size()) {
         for (const Variable& variable : kVariablesInKeyOrder) {
-            VariableTable.insert_or_assign(std::string(variable.name), 0.0f);
+            VariableTable.insert_or_assign(std::string(variable.name.data(), variable.name.size()),
+                                           0.0f);
         }
     } else if (std::memcmp(values.data(), lastWritten.data(), sizeof(Values)) == 0) {
         return values;
@@ -94,7 +95,7 @@ bool impliesMultiplication(char left, char right) {
 
 // The bytes between implied '*' are copied as whole runs; the search text is
 // the output lower-cased.
-void insertImpliedMultiplications(std::string_view text, std::string& output) {
+void insertImpliedMultiplications(TextView text, Text& output) {
     output.clear();
     std::size_t runStart = 0;
     for (std::size_t i = 1; i < text.size(); ++i) {
@@ -107,7 +108,7 @@ void insertImpliedMultiplications(std::string_view text, std::string& output) {
     output.append(text, runStart);
 }
 
-void lowerCase(std::string_view text, std::string& lower) {
+void lowerCase(TextView text, Text& lower) {
     lower.assign(text);
     for (char& c : lower) {
         c = lowerCase(c);
@@ -115,17 +116,17 @@ void lowerCase(std::string_view text, std::string& lower) {
 }
 
 // The names that occur in a lower-case text.
-NameSet namesIn(std::string_view search) {
+NameSet namesIn(TextView search) {
     NameSet present;
     for (std::size_t index = 0; index < kVariablesInKeyOrder.size(); ++index) {
-        present[index] = search.find(kVariablesInKeyOrder[index].name) != std::string_view::npos;
+        present[index] = search.find(kVariablesInKeyOrder[index].name) != TextView::npos;
     }
     return present;
 }
 
 // Whether the text that the pieces so far stand for ends in a digit. A
 // finite number text always does.
-bool endsInDigit(const std::vector<TemplatePiece>& pieces, std::string_view search) {
+bool endsInDigit(const std::vector<TemplatePiece>& pieces, TextView search) {
     if (pieces.empty()) {
         return false;
     }
@@ -135,7 +136,7 @@ bool endsInDigit(const std::vector<TemplatePiece>& pieces, std::string_view sear
             return true;
         case TemplatePiece::Kind::Star:
             return false;
-        case TemplatePiece::Kind::Text:
+        case TemplatePiece::Kind::Bytes:
             break;
     }
     return isDigit(search[last.start + last.length - 1]);
@@ -143,15 +144,15 @@ bool endsInDigit(const std::vector<TemplatePiece>& pieces, std::string_view sear
 
 // One name's turn on a text piece: the piece is cut around each occurrence,
 // exactly as substituteName edits the text.
-void cutAroundName(const TemplatePiece& piece, std::size_t variable, std::string_view search,
+void cutAroundName(const TemplatePiece& piece, std::size_t variable, TextView search,
                    std::vector<TemplatePiece>& cut) {
-    const std::string_view name = kVariablesInKeyOrder[variable].name;
-    const std::string_view text = search.substr(piece.start, piece.length);
+    const TextView name = kVariablesInKeyOrder[variable].name;
+    const TextView text = search.substr(piece.start, piece.length);
     std::size_t from = 0;
-    for (std::size_t found = text.find(name); found != std::string_view::npos;
+    for (std::size_t found = text.find(name); found != TextView::npos;
          found = text.find(name, from)) {
         if (found > from) {
-            cut.push_back({TemplatePiece::Kind::Text, piece.start + from, found - from, 0});
+            cut.push_back({TemplatePiece::Kind::Bytes, piece.start + from, found - from, 0});
         }
         if (endsInDigit(cut, search)) {
             cut.push_back({TemplatePiece::Kind::Star, 0, 0, 0});
@@ -160,7 +161,7 @@ void cutAroundName(const TemplatePiece& piece, std::size_t variable, std::string
         from = found + name.size();
     }
     if (from < text.size()) {
-        cut.push_back({TemplatePiece::Kind::Text, piece.start + from, text.size() - from, 0});
+        cut.push_back({TemplatePiece::Kind::Bytes, piece.start + from, text.size() - from, 0});
     }
 }
 
@@ -172,7 +173,7 @@ void planPieces(SubstitutionBuffers& buffers) {
     std::vector<TemplatePiece>& pieces = buffers.pieces;
     pieces.clear();
     if (!buffers.startSearch.empty()) {
-        pieces.push_back({TemplatePiece::Kind::Text, 0, buffers.startSearch.size(), 0});
+        pieces.push_back({TemplatePiece::Kind::Bytes, 0, buffers.startSearch.size(), 0});
     }
     std::vector<TemplatePiece> cut;
     for (std::size_t variable = 0; variable < kVariablesInKeyOrder.size(); ++variable) {
@@ -183,7 +184,7 @@ void planPieces(SubstitutionBuffers& buffers) {
         const std::size_t nameLength = kVariablesInKeyOrder[variable].name.size();
         for (const TemplatePiece& piece : pieces) {
             // Most pieces are the short runs between names; none can hold one.
-            if (piece.kind == TemplatePiece::Kind::Text && piece.length >= nameLength) {
+            if (piece.kind == TemplatePiece::Kind::Bytes && piece.length >= nameLength) {
                 cutAroundName(piece, variable, buffers.startSearch, cut);
             } else {
                 cut.push_back(piece);
@@ -195,7 +196,7 @@ void planPieces(SubstitutionBuffers& buffers) {
 
 // Everything about a template that does not depend on the values, worked out
 // again only when the template changed.
-void learnTemplate(std::string_view templateText, SubstitutionBuffers& buffers) {
+void learnTemplate(TextView templateText, SubstitutionBuffers& buffers) {
     if (templateText == buffers.lastTemplate) {
         return;
     }
@@ -221,7 +222,7 @@ NameSet namesToSearch(const SubstitutionBuffers& buffers, const Values& values) 
 // A negative value is written '~' and its magnitude: a '-' would lose the
 // blank in front of it (blanks next to an operator are dropped) and join the
 // number to the word before. Command-line evaluation reads '~' as '-'.
-void appendNumberText(float value, std::string& out) {
+void appendNumberText(float value, Text& out) {
     const double widened = value;
     if (widened < 0.0) {
         out.push_back('~');
@@ -238,17 +239,17 @@ void appendNumberText(float value, std::string& out) {
 // that occurs many times costs one pass, not one shift of the text each; a
 // copy rather than a swap keeps each buffer in one role, so both settle at
 // their working size in the first frame.
-void substituteName(SubstitutionBuffers& buffers, std::string_view name, float value) {
+void substituteName(SubstitutionBuffers& buffers, TextView name, float value) {
     std::size_t found = buffers.search.find(name);
-    if (found == std::string::npos) {
+    if (found == Text::npos) {
         return;
     }
-    std::string& output = buffers.editedOutput;
-    std::string& search = buffers.editedSearch;
+    Text& output = buffers.editedOutput;
+    Text& search = buffers.editedSearch;
     output.clear();
     search.clear();
     std::size_t copiedUpTo = 0;
-    while (found != std::string::npos) {
+    while (found != Text::npos) {
         output.append(buffers.output, copiedUpTo, found - copiedUpTo);
         search.append(buffers.search, copiedUpTo, found - copiedUpTo);
         if (!search.empty() && isDigit(search.back())) {
@@ -283,11 +284,11 @@ bool namesKeptTheirValues(const SubstitutionBuffers& buffers, const Values& valu
     return true;
 }
 
-void writePieces(const SubstitutionBuffers& buffers, const Values& values, std::string& output) {
+void writePieces(const SubstitutionBuffers& buffers, const Values& values, Text& output) {
     output.clear();
     for (const TemplatePiece& piece : buffers.pieces) {
         switch (piece.kind) {
-            case TemplatePiece::Kind::Text:
+            case TemplatePiece::Kind::Bytes:
                 output.append(buffers.startOutput, piece.start, piece.length);
                 break;
             case TemplatePiece::Kind::Star:
@@ -315,8 +316,7 @@ void substituteNameByName(SubstitutionBuffers& buffers, const Values& values) {
 
 }  // namespace
 
-const std::string& substituteVariables(std::string_view templateText,
-                                       SubstitutionBuffers& buffers) {
+const Text& substituteVariables(TextView templateText, SubstitutionBuffers& buffers) {
     const Values values = refreshVariableTable();
     learnTemplate(templateText, buffers);
     buffers.outputRewritten = true;
@@ -332,9 +332,9 @@ const std::string& substituteVariables(std::string_view templateText,
     return buffers.output;
 }
 
-std::string substituteVariables(const std::string& templateText) {
+Text substituteVariables(const Text& templateText) {
     SubstitutionBuffers buffers;
-    substituteVariables(std::string_view(templateText), buffers);
+    substituteVariables(TextView(templateText), buffers);
     return std::move(buffers.output);
 }
 

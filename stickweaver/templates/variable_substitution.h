@@ -5,8 +5,9 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "stickweaver/templates/text.h"
 
 namespace sw {
 
@@ -19,7 +20,7 @@ extern std::map<std::string, float> VariableTable;
 // '~' for a value below zero, and with '*' made explicit in "2(", ")2", ")x"
 // and before a name that follows a digit. Refreshes VariableTable from
 // ControllerValues first. Raises nothing but std::bad_alloc.
-std::string substituteVariables(const std::string& templateText);
+Text substituteVariables(const Text& templateText);
 
 // The fifteen controller variables that a template can name.
 inline constexpr std::size_t kVariableCount = 15;
@@ -27,10 +28,10 @@ inline constexpr std::size_t kVariableCount = 15;
 // One piece of a substituted template: bytes of the template (once the
 // implied '*' are in), a '*' put before a name, or the number text of a name.
 struct TemplatePiece {
-    enum class Kind : unsigned char { Text, Star, Number };
-    Kind kind = Kind::Text;
-    std::size_t start = 0;     // Text: where its bytes begin in startOutput
-    std::size_t length = 0;    // Text: how many
+    enum class Kind : unsigned char { Bytes, Star, Number };
+    Kind kind = Kind::Bytes;
+    std::size_t start = 0;     // Bytes: where they begin in startOutput
+    std::size_t length = 0;    // Bytes: how many
     std::size_t variable = 0;  // Number: the name's place in key order
 };
 
@@ -43,9 +44,9 @@ struct SubstitutionBuffers {
     // which names occur in it (bit i: the i-th name in key order), and the
     // pieces it becomes while every value is finite. The empty start is what
     // the empty template gives.
-    std::string lastTemplate;
-    std::string startOutput;
-    std::string startSearch;
+    Text lastTemplate;
+    Text startOutput;
+    Text startSearch;
     std::bitset<kVariableCount> namesInTemplate;
     std::vector<TemplatePiece> pieces;
     // The values (bit for bit) that the pieces last gave output with; none
@@ -56,13 +57,13 @@ struct SubstitutionBuffers {
     // text the call before gave.
     bool outputRewritten = false;
 
-    std::string output;
-    std::string search;
-    std::string editedOutput;
-    std::string editedSearch;
+    Text output;
+    Text search;
+    Text editedOutput;
+    Text editedSearch;
 };
 
 // substituteVariables into buffers.output, which the result refers to.
-const std::string& substituteVariables(std::string_view templateText, SubstitutionBuffers& buffers);
+const Text& substituteVariables(TextView templateText, SubstitutionBuffers& buffers);
 
 }  // namespace sw

@@ -1,43 +1,47 @@
 // A template is typed by the player and run in every frame of the game, so no
-// template may cost more than time in proportion to its length. Each shape is
-// timed at 16 KiB and at 256 KiB: in proportion, the long one takes about 16
-// times as long; a cost that grows with the square would take 256. Lengths
-// past any real template make a square term show even where each step of it
-// is a fast memory move.
+// template may cost more than work in proportion to its length. This program
+// links the pipeline built with texts that count the bytes they handle
+// (counted/counted_text_traits.h): each shape goes through the frame in which
+// it is new and a frame in which every value moved, at 16 KiB and at 256 KiB.
+// In proportion the long one handles 16 times the bytes; a cost that grows
+// with the square (a text shifted at each insert, a search started over at
+// each name) handles up to 256 times as many. Counting instead of timing, the
+// check says the same in every build and on a busy machine.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "counted_text_traits.h"
 #include "stickweaver/templates/command_line.h"
 #include "stickweaver/templates/controller_values.h"
 #include "stickweaver/templates/variable_substitution.h"
 
 namespace {
 
+using sw::Text;
+
 constexpr std::size_t kShort = 16 * 1024;
 constexpr std::size_t kLong = 256 * 1024;
-// Four times the factor of 16 of a linear cost, a quarter of the 256 of a
-// quadratic one: room for a machine busy with other work.
-constexpr double kLargestGrowth = 64.0;
+// Twice the factor of 16 of a linear cost: room for work that grows slowly
+// with the number of distinct pieces, far below the 256 of a square.
+constexpr double kLargestGrowth = 32.0;
 
-using Shape = std::function<std::string(std::size_t length)>;
+using Shape = std::function<Text(std::size_t length)>;
 
 // piece repeated to the length, between a head and a tail.
-std::string repeated(const std::string& head, const std::string& piece, std::size_t length,
-                     const std::string& tail = "") {
-    std::string text = head;
+Text repeated(const Text& head, const Text& piece, std::size_t length, const Text& tail = "") {
+    Text text = head;
     while (text.size() + piece.size() + tail.size() <= length) {
         text += piece;
     }
     return text + tail;
 }
 
-std::string nested(std::size_t length) {
+Text nested(std::size_t length) {
     const std::size_t depth = (length - 8) / 2;
-    return "cmd " + std::string(depth, '(') + "lt" + std::string(depth, ')');
+    return "cmd " + Text(depth, '(') + "lt" + Text(depth, ')');
 }
 
 struct ShapeCase {
@@ -55,6 +59,8 @@ const ShapeCase kShapes[] = {
      }},
     {"variables in separate words",
      [](std::size_t n) { return repeated("cmd", " LT ~rt 2(bt) (lsud)rslr", n); }},
+    {"implied multiplication everywhere",
+     [](std::size_t n) { return repeated("cmd ", "2(lt)3(rt)(bt)4", n); }},
     {"deep nesting", nested},
     {"operators in a row", [](std::size_t n) { return repeated("cmd 1", "+-*/^", n, "1"); }},
     {"blanks around operators", [](std::size_t n) { return repeated("cmd 1", " + 2 * lt", n); }},
@@ -62,29 +68,24 @@ const ShapeCase kShapes[] = {
     {"dots and digits", [](std::size_t n) { return repeated("cmd ", "1.", n, "+rt"); }},
     {"signs without numbers", [](std::size_t n) { return repeated("cmd 2*", "(-", n); }},
     {"names inside names", [](std::size_t n) { return repeated("", "rslrslrsdowlt", n); }},
+    {"tildes in every word", [](std::size_t n) { return repeated("cmd", " ~lt~rt", n); }},
 };
 
-// The best of several runs: the work is the same each time, and the other
-// runs can only have been slowed by something else. Each run is the frame in
-// which the player typed the template (it is looked through and cut into
-// pieces) followed by one in which every value moved.
-double bestSeconds(const std::string& templateText) {
-    double best = 1e9;
-    for (int run = 0; run < 5; ++run) {
-        sw::SubstitutionBuffers substitution;
-        sw::CommandLineBuffers evaluation;
-        std::string line;
-        const auto start = std::chrono::steady_clock::now();
-        for (const float lt : {0.5f, 0.75f}) {
-            sw::ControllerValues.lt = lt;
-            sw::ControllerValues.rslr = -lt;
-            const std::string& substituted = sw::substituteVariables(templateText, substitution);
-            sw::evaluateCommandLine(substituted, line, evaluation);
-        }
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
+// The bytes handled from fresh buffers: the frame in which the player typed
+// the template (it is looked through and cut into pieces), then one in which
+// every value moved.
+std::uint64_t bytesHandled(const Text& templateText) {
+    sw::SubstitutionBuffers substitution;
+    sw::CommandLineBuffers evaluation;
+    Text line;
+    const std::uint64_t before = counted_text::bytesHandled;
+    for (const float lt : {0.5f, 0.75f}) {
+        sw::ControllerValues.lt = lt;
+        sw::ControllerValues.rslr = -lt;
+        const Text& substituted = sw::substituteVariables(templateText, substitution);
+        sw::evaluateCommandLine(substituted, line, evaluation);
     }
-    return best;
+    return counted_text::bytesHandled - before;
 }
 
 class LongTemplates : public ::testing::Test {
@@ -102,14 +103,30 @@ private:
     sw::ControllerReadings saved_;
 };
 
-TEST_F(LongTemplates, CostGrowsInProportionToTheLength) {
+// What the bound rests on: a byte put in at the front of a text is counted
+// with the whole tail it moves.
+TEST_F(LongTemplates, AnInsertCountsTheTailItMoves) {
+    Text text(1000, 'x');
+    text.reserve(2000);
+    const std::uint64_t before = counted_text::bytesHandled;
+    text.insert(text.begin(), '*');
+    const std::uint64_t handled = counted_text::bytesHandled - before;
+    EXPECT_GE(handled, 1000u);
+    EXPECT_LT(handled, 1010u);
+}
+
+TEST_F(LongTemplates, WorkGrowsInProportionToTheLength) {
     for (const ShapeCase& shape : kShapes) {
         SCOPED_TRACE(shape.what);
-        const std::string shortText = shape.make(kShort);
-        const std::string longText = shape.make(kLong);
+        const Text shortText = shape.make(kShort);
+        const Text longText = shape.make(kLong);
         ASSERT_GT(longText.size(), kLong - 64);
-        const double growth = bestSeconds(longText) / bestSeconds(shortText);
-        EXPECT_LT(growth, kLargestGrowth);
+        const std::uint64_t shortWork = bytesHandled(shortText);
+        const std::uint64_t longWork = bytesHandled(longText);
+        ASSERT_GT(shortWork, shortText.size());
+        const double growth = static_cast<double>(longWork) / static_cast<double>(shortWork);
+        EXPECT_LT(growth, kLargestGrowth) << shortWork << " bytes handled for " << shortText.size()
+                                          << ", " << longWork << " for " << longText.size();
     }
 }
 
