@@ -38,9 +38,30 @@ void substitution(benchmark::State& state, Shape shape) {
     reportLength(state, templateText.size());
 }
 
-// The frame in which the player typed the template: fresh buffers, the
-// template looked through and cut into pieces, then substituted.
+// The frame in which the player typed a new template into a slot: the slot's
+// buffers are kept from the template before, of the same length, and the new
+// one is looked through and cut into pieces, then substituted. Two templates
+// take turns, so every iteration meets a template it has not learnt.
 void newTemplate(benchmark::State& state, Shape shape) {
+    long_templates::holdMixedReadings();
+    const auto length = static_cast<std::size_t>(state.range(0));
+    const std::string templates[] = {shape(length),
+                                     long_templates::withNamesSwapped(shape(length))};
+    sw::SubstitutionBuffers buffers;
+    sw::substituteVariables(templates[1], buffers);
+    std::size_t turn = 0;
+    const allocation_count::TimedLoopAllocations allocations;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sw::substituteVariables(templates[turn++ % 2], buffers).data());
+    }
+    allocations.publish(state, "allocs_per_call");
+    reportLength(state, templates[0].size());
+}
+
+// The frame in which a slot meets its first template: fresh buffers, so
+// everything the template needs is allocated, and the allocator hands over
+// memory it may have to fault in.
+void firstTemplate(benchmark::State& state, Shape shape) {
     long_templates::holdMixedReadings();
     const std::string templateText = shape(static_cast<std::size_t>(state.range(0)));
     const allocation_count::TimedLoopAllocations allocations;
@@ -71,7 +92,7 @@ void commandLine(benchmark::State& state, Shape shape) {
 }
 
 constexpr std::int64_t kShortest = 16;
-constexpr std::int64_t kLongest = 64 << 10;
+constexpr std::int64_t kLongest = 256 << 10;
 
 #define LENGTH_GROWTH(function, shape)                         \
     BENCHMARK_CAPTURE(function, shape, &long_templates::shape) \
@@ -86,6 +107,9 @@ LENGTH_GROWTH(substitution, operatorRun);
 LENGTH_GROWTH(newTemplate, everyday);
 LENGTH_GROWTH(newTemplate, deepNesting);
 LENGTH_GROWTH(newTemplate, operatorRun);
+LENGTH_GROWTH(firstTemplate, everyday);
+LENGTH_GROWTH(firstTemplate, deepNesting);
+LENGTH_GROWTH(firstTemplate, operatorRun);
 LENGTH_GROWTH(commandLine, everyday);
 LENGTH_GROWTH(commandLine, deepNesting);
 LENGTH_GROWTH(commandLine, operatorRun);

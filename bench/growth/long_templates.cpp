@@ -35,6 +35,25 @@ std::string operatorRun(std::size_t length) {
     return "boost lt" + repeatedTo(" + - * / ^", length > 8 ? length - 8 : 0);
 }
 
+std::string withNamesSwapped(std::string text) {
+    // Each pair swaps both ways at once, so a name swapped in is not swapped back.
+    static constexpr std::string_view kPairs[][2] = {
+        {"lt", "rt"}, {"lsud", "rsud"}, {"lslr", "rslr"}, {"lsup", "rsup"}};
+    for (const auto& pair : kPairs) {
+        for (std::size_t at = 0; at + pair[0].size() <= text.size(); ++at) {
+            const std::string_view here = std::string_view(text).substr(at, pair[0].size());
+            const std::string_view other = here == pair[0]   ? pair[1]
+                                           : here == pair[1] ? pair[0]
+                                                             : "";
+            if (!other.empty()) {
+                text.replace(at, other.size(), other);
+                at += other.size() - 1;
+            }
+        }
+    }
+    return text;
+}
+
 void holdMixedReadings(std::size_t step) {
     const float scale = step % 2 == 0 ? 1.0f : 0.5f;
     sw::ControllerReadings& values = sw::ControllerValues;

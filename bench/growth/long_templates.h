@@ -18,6 +18,10 @@ std::string deepNesting(std::size_t length);
 // touches an operator, and the word that results is no sound arithmetic.
 std::string operatorRun(std::size_t length);
 
+// text with each controller name in it replaced by another of the same
+// length, so it is a different template of the same shape and length.
+std::string withNamesSwapped(std::string text);
+
 // Every controller value non-zero, some below zero, so substitution writes
 // numbers of both kinds. Odd steps hold other values than even ones, so a
 // frame that takes the next step finds every value moved.

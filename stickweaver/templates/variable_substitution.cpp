@@ -5,9 +5,11 @@
 #include <bit>
 #include <bitset>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "stickweaver/templates/controller_values.h"
 #include "stickweaver/templates/number_text.h"
@@ -93,10 +95,15 @@ bool impliesMultiplication(char left, char right) {
     return (right == '(' && isDigit(left)) || (left == ')' && (isDigit(right) || isLetter(right)));
 }
 
-// The bytes between implied '*' are copied as whole runs; the search text is
-// the output lower-cased.
+// The bytes between implied '*' are copied as whole runs, into a text sized
+// for them first; the search text is the output lower-cased.
 void insertImpliedMultiplications(TextView text, Text& output) {
+    std::size_t implied = 0;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        implied += impliesMultiplication(text[i - 1], text[i]) ? 1u : 0u;
+    }
     output.clear();
+    output.reserve(text.size() + implied);
     std::size_t runStart = 0;
     for (std::size_t i = 1; i < text.size(); ++i) {
         if (impliesMultiplication(text[i - 1], text[i])) {
@@ -124,74 +131,81 @@ NameSet namesIn(TextView search) {
     return present;
 }
 
-// Whether the text that the pieces so far stand for ends in a digit. A
-// finite number text always does.
-bool endsInDigit(const std::vector<TemplatePiece>& pieces, TextView search) {
-    if (pieces.empty()) {
-        return false;
-    }
-    const TemplatePiece& last = pieces.back();
-    switch (last.kind) {
-        case TemplatePiece::Kind::Number:
-            return true;
-        case TemplatePiece::Kind::Star:
-            return false;
-        case TemplatePiece::Kind::Bytes:
-            break;
-    }
-    return isDigit(search[last.start + last.length - 1]);
+// While the pieces are worked out, each name taken is written over in the
+// search text: its last bytes with a digit, as the number put in for it ends
+// in one, so that no later name matches across it and a name right behind it
+// gets its '*'; its first byte with a control byte that says which name it
+// was and whether a '*' goes before its number. Neither is ever a letter.
+constexpr char kTakenByte = '0';
+
+char nameStartByte(std::size_t variable, bool star) {
+    return static_cast<char>(1 + 2 * variable + (star ? 1 : 0));
 }
 
-// One name's turn on a text piece: the piece is cut around each occurrence,
-// exactly as substituteName edits the text.
-void cutAroundName(const TemplatePiece& piece, std::size_t variable, TextView search,
-                   std::vector<TemplatePiece>& cut) {
+// One name's turn, as substituteName takes it on the text: its occurrences in
+// what the earlier names left, from left to right, each search resuming
+// behind the occurrence just taken. A '*' goes before the number when the
+// byte in front is a digit. Returns how many occurrences it took.
+std::size_t takeName(std::size_t variable, Text& search) {
     const TextView name = kVariablesInKeyOrder[variable].name;
-    const TextView text = search.substr(piece.start, piece.length);
-    std::size_t from = 0;
-    for (std::size_t found = text.find(name); found != TextView::npos;
-         found = text.find(name, from)) {
-        if (found > from) {
-            cut.push_back({TemplatePiece::Kind::Bytes, piece.start + from, found - from, 0});
-        }
-        if (endsInDigit(cut, search)) {
-            cut.push_back({TemplatePiece::Kind::Star, 0, 0, 0});
-        }
-        cut.push_back({TemplatePiece::Kind::Number, 0, 0, variable});
-        from = found + name.size();
+    std::size_t taken = 0;
+    for (std::size_t found = search.find(name); found != Text::npos;
+         found = search.find(name, found + name.size())) {
+        const bool star = found > 0 && isDigit(search[found - 1]);
+        search[found] = nameStartByte(variable, star);
+        std::fill_n(search.begin() + static_cast<std::ptrdiff_t>(found + 1), name.size() - 1,
+                    kTakenByte);
+        ++taken;
     }
-    if (from < text.size()) {
-        cut.push_back({TemplatePiece::Kind::Bytes, piece.start + from, text.size() - from, 0});
-    }
+    return taken;
 }
 
-// The substitution carried out on pieces instead of bytes. While every value
-// is finite, a number text ends in a digit and holds no letter, so where names
-// are found and where a '*' goes do not depend on the values: the pieces are
-// worked out once, and each frame only writes the numbers in.
-void planPieces(SubstitutionBuffers& buffers) {
-    std::vector<TemplatePiece>& pieces = buffers.pieces;
-    pieces.clear();
-    if (!buffers.startSearch.empty()) {
-        pieces.push_back({TemplatePiece::Kind::Bytes, 0, buffers.startSearch.size(), 0});
-    }
-    std::vector<TemplatePiece> cut;
-    for (std::size_t variable = 0; variable < kVariablesInKeyOrder.size(); ++variable) {
-        if (!buffers.namesInTemplate.test(variable)) {
+// The pieces that the names taken in the search text stand for, left to
+// right; the search text gets its bytes back on the way. A byte that differs
+// from the lower-cased template begins a name taken.
+void piecesFromTakenNames(SubstitutionBuffers& buffers) {
+    const Text& templateBytes = buffers.startOutput;
+    Text& search = buffers.startSearch;
+    std::size_t runStart = 0;
+    std::size_t position = 0;
+    while (position < search.size()) {
+        if (search[position] == lowerCase(templateBytes[position])) {
+            ++position;
             continue;
         }
-        cut.clear();
-        const std::size_t nameLength = kVariablesInKeyOrder[variable].name.size();
-        for (const TemplatePiece& piece : pieces) {
-            // Most pieces are the short runs between names; none can hold one.
-            if (piece.kind == TemplatePiece::Kind::Bytes && piece.length >= nameLength) {
-                cutAroundName(piece, variable, buffers.startSearch, cut);
-            } else {
-                cut.push_back(piece);
-            }
+        const auto code = static_cast<std::size_t>(search[position] - 1);
+        const std::size_t variable = code / 2;
+        buffers.pieces.push_back(
+            {runStart, position - runStart, static_cast<std::uint8_t>(variable), code % 2 != 0});
+        const std::size_t end = position + kVariablesInKeyOrder[variable].name.size();
+        for (; position < end; ++position) {
+            search[position] = lowerCase(templateBytes[position]);
         }
-        pieces.swap(cut);
+        runStart = position;
     }
+    if (position > runStart) {
+        buffers.pieces.push_back({runStart, position - runStart, TemplatePiece::kNoName, false});
+    }
+}
+
+// The substitution carried out on the search text instead of the output.
+// While every value is finite, a number text ends in a digit and holds no
+// letter, so where names are found and where a '*' goes do not depend on the
+// values: the pieces are worked out once, and each frame only writes the
+// numbers in. Each name looks through the template once, the pieces are
+// written once and nothing is allocated on the side, so a new template costs
+// time in proportion to its length.
+void planPieces(SubstitutionBuffers& buffers) {
+    std::size_t occurrences = 0;
+    for (std::size_t variable = 0; variable < kVariablesInKeyOrder.size(); ++variable) {
+        if (buffers.namesInTemplate.test(variable)) {
+            occurrences += takeName(variable, buffers.startSearch);
+        }
+    }
+    // One piece for each occurrence, and one for the bytes after the last.
+    buffers.pieces.clear();
+    buffers.pieces.reserve(occurrences + 1);
+    piecesFromTakenNames(buffers);
 }
 
 // Everything about a template that does not depend on the values, worked out
@@ -284,20 +298,35 @@ bool namesKeptTheirValues(const SubstitutionBuffers& buffers, const Values& valu
     return true;
 }
 
-void writePieces(const SubstitutionBuffers& buffers, const Values& values, Text& output) {
-    output.clear();
-    for (const TemplatePiece& piece : buffers.pieces) {
-        switch (piece.kind) {
-            case TemplatePiece::Kind::Bytes:
-                output.append(buffers.startOutput, piece.start, piece.length);
-                break;
-            case TemplatePiece::Kind::Star:
-                output.push_back('*');
-                break;
-            case TemplatePiece::Kind::Number:
-                appendNumberText(values[piece.variable], output);
-                break;
+// Each name's number text is written once, and the output is sized for the
+// whole before the pieces go in: a long template is copied once, not once
+// for every doubling of its text.
+void writePieces(SubstitutionBuffers& buffers, const Values& values) {
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        if (buffers.namesInTemplate.test(index)) {
+            buffers.numberTexts[index].clear();
+            appendNumberText(values[index], buffers.numberTexts[index]);
         }
+    }
+    std::size_t length = 0;
+    for (const TemplatePiece& piece : buffers.pieces) {
+        length += piece.length;
+        if (piece.variable != TemplatePiece::kNoName) {
+            length += (piece.star ? 1 : 0) + buffers.numberTexts[piece.variable].size();
+        }
+    }
+    Text& output = buffers.output;
+    output.clear();
+    output.reserve(length);
+    for (const TemplatePiece& piece : buffers.pieces) {
+        output.append(buffers.startOutput, piece.start, piece.length);
+        if (piece.variable == TemplatePiece::kNoName) {
+            continue;
+        }
+        if (piece.star) {
+            output.push_back('*');
+        }
+        output += buffers.numberTexts[piece.variable];
     }
 }
 
@@ -324,7 +353,7 @@ const Text& substituteVariables(TextView templateText, SubstitutionBuffers& buff
         substituteNameByName(buffers, values);
         buffers.piecesWrittenWith.reset();
     } else if (!namesKeptTheirValues(buffers, values)) {
-        writePieces(buffers, values, buffers.output);
+        writePieces(buffers, values);
         buffers.piecesWrittenWith = values;
     } else {
         buffers.outputRewritten = false;

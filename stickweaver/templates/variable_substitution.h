@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,14 +26,16 @@ Text substituteVariables(const Text& templateText);
 // The fifteen controller variables that a template can name.
 inline constexpr std::size_t kVariableCount = 15;
 
-// One piece of a substituted template: bytes of the template (once the
-// implied '*' are in), a '*' put before a name, or the number text of a name.
+// One piece of a substituted template: a run of the template's bytes (once
+// the implied '*' are in), then the number text of a name, with a '*' in
+// front of it where the name followed a digit. Only the last piece may end
+// without a name.
 struct TemplatePiece {
-    enum class Kind : unsigned char { Bytes, Star, Number };
-    Kind kind = Kind::Bytes;
-    std::size_t start = 0;     // Bytes: where they begin in startOutput
-    std::size_t length = 0;    // Bytes: how many
-    std::size_t variable = 0;  // Number: the name's place in key order
+    static constexpr std::uint8_t kNoName = 0xFF;
+    std::size_t start = 0;            // where the run begins in startOutput
+    std::size_t length = 0;           // how many bytes it has
+    std::uint8_t variable = kNoName;  // the name's place in key order
+    bool star = false;
 };
 
 // The texts a substitution works in, and what it learnt of the template it
@@ -53,6 +56,8 @@ struct SubstitutionBuffers {
     // while output came another way. As long as the template's names keep
     // these values, output is still the text.
     std::optional<std::array<float, kVariableCount>> piecesWrittenWith;
+    // The number text of each name in the template, as the pieces last wrote it.
+    std::array<Text, kVariableCount> numberTexts;
     // Whether the last call wrote output afresh; when false, output is the
     // text the call before gave.
     bool outputRewritten = false;
