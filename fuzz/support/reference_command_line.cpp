@@ -1,5 +1,6 @@
 #include "reference_command_line.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -51,9 +52,9 @@ std::string sixDecimals(double value) {
     if (std::bit_cast<std::uint64_t>(value) == 0xFFF8'0000'0000'0000u) {
         return "-nan(ind)";
     }
-    const int length = std::snprintf(nullptr, 0, "%f", value);
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-    std::snprintf(buffer.data(), buffer.size(), "%f", value);
+    // Room for a sign, every digit of the largest double, '.', six decimals and the end.
+    std::array<char, 320> buffer{};
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%f", value);
     return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 

@@ -1,8 +1,8 @@
 #include "reference_substitution.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
-#include <vector>
 
 namespace reference {
 
@@ -28,9 +28,9 @@ static std::string lowerCase(const std::string& text) {
 // the fuzzers never do. The magnitude keeps a sign off -0 and off a NaN.
 static std::string fourDecimals(double value) {
     const double magnitude = std::fabs(value);
-    const int length = std::snprintf(nullptr, 0, "%.4f", magnitude);
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-    std::snprintf(buffer.data(), buffer.size(), "%.4f", magnitude);
+    // Room for every digit of the largest double, '.', four decimals and the end.
+    std::array<char, 320> buffer{};
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%.4f", magnitude);
     return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
