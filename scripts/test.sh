@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the debug build, then the
+# Builds everything and runs every test: the debug build, the optimised
+# release build (with the benchmarks, which are built but not run), the
 # sanitizer build, then the native form (a Windows DLL cross-built with
 # mingw-w64, its tests run under Wine), then a short run of every fuzz
 # target. Installs what is missing first.
@@ -14,11 +15,12 @@ windows_packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine64
 )
 # The replays of the fuzz seeds build the dispatch target with GCC too; its
-# FuzzedDataProvider.h comes with clang's runtime package.
-scripts/install-deps.sh "${windows_packages[@]}" libclang-rt-14-dev
+# FuzzedDataProvider.h comes with clang's runtime package. The release build
+# also builds the benchmarks, muparser's among them.
+scripts/install-deps.sh "${windows_packages[@]}" libclang-rt-14-dev libmuparser-dev
 
 jobs=$(nproc)
-for preset in debug sanitize windows; do
+for preset in debug release sanitize windows; do
   cmake --preset "$preset" </dev/null
   cmake --build --preset "$preset" -j "$jobs" </dev/null
   ctest --preset "$preset" -j "$jobs" </dev/null
