@@ -71,7 +71,8 @@ void activeFrame(benchmark::State& state) {
 BENCHMARK(activeFrame)->Name("frame/active")->Unit(benchmark::kNanosecond);
 
 // The pad rests: after the first frame delivered the nine lines, every frame
-// works them out again and finds nothing to deliver.
+// reads the pad, finds each template and the values of its names unchanged,
+// so it neither substitutes nor evaluates, and finds nothing to deliver.
 void steadyFrame(benchmark::State& state) {
     LoadedPlugin plugin;
     const auto runRestingFrame = [&] {
