@@ -1,8 +1,9 @@
 // How substitution and command-line evaluation grow with the length of the
-// template, from 16 bytes to 64 KiB. Complexity(oN) fits each family to a
+// template, from 16 bytes to 256 KiB. Complexity(oN) fits each family to a
 // straight line; the RMS it prints says how far the times stray from one.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <string>
@@ -58,18 +59,30 @@ void newTemplate(benchmark::State& state, Shape shape) {
     reportLength(state, templates[0].size());
 }
 
+// The process's minor page faults so far: pages the kernel handed over on
+// their first touch.
+double minorPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
 // The frame in which a slot meets its first template: fresh buffers, so
-// everything the template needs is allocated, and the allocator hands over
-// memory it may have to fault in.
+// everything the template needs is allocated. Whether the allocator hands
+// over memory the kernel must fault in again depends on its own rules for
+// giving memory back; faults_per_call says how often it did.
 void firstTemplate(benchmark::State& state, Shape shape) {
     long_templates::holdMixedReadings();
     const std::string templateText = shape(static_cast<std::size_t>(state.range(0)));
+    const double faultsBefore = minorPageFaults();
     const allocation_count::TimedLoopAllocations allocations;
     for (auto _ : state) {
         sw::SubstitutionBuffers buffers;
         benchmark::DoNotOptimize(sw::substituteVariables(templateText, buffers).data());
     }
     allocations.publish(state, "allocs_per_call");
+    state.counters["faults_per_call"] =
+        benchmark::Counter(minorPageFaults() - faultsBefore, benchmark::Counter::kAvgIterations);
     reportLength(state, templateText.size());
 }
 
