@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <bitset>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
+#include "stickweaver/templates/bit_pattern.h"
 #include "stickweaver/templates/controller_values.h"
 #include "stickweaver/templates/number_text.h"
 
@@ -41,7 +41,10 @@ constexpr std::array<Variable, kVariableCount> kVariablesInKeyOrder = {{
     {"rsup", &ControllerReadings::rsup},
     {"rt", &ControllerReadings::rt},
 }};
-static_assert(std::ranges::is_sorted(kVariablesInKeyOrder, {}, &Variable::name));
+static_assert(std::is_sorted(kVariablesInKeyOrder.begin(), kVariablesInKeyOrder.end(),
+                             [](const Variable& left, const Variable& right) {
+                                 return left.name < right.name;
+                             }));
 
 using NameSet = std::bitset<kVariablesInKeyOrder.size()>;
 
@@ -212,7 +215,7 @@ void learnTemplate(std::string_view templateText, SubstitutionBuffers& buffers) 
 // NaN is written "nan", whose 'n' can complete a name ending in "n" that is
 // searched later; then every name is searched.
 NameSet namesToSearch(const SubstitutionBuffers& buffers, const Values& values) {
-    if (std::ranges::any_of(values, [](float value) { return std::isnan(value); })) {
+    if (std::any_of(values.begin(), values.end(), [](float value) { return std::isnan(value); })) {
         return NameSet().set();
     }
     return buffers.namesInTemplate;
@@ -275,8 +278,8 @@ bool namesKeptTheirValues(const SubstitutionBuffers& buffers, const Values& valu
     }
     for (std::size_t index = 0; index < values.size(); ++index) {
         if (buffers.namesInTemplate.test(index) &&
-            std::bit_cast<std::uint32_t>(values[index]) !=
-                std::bit_cast<std::uint32_t>((*buffers.piecesWrittenWith)[index])) {
+            bitPattern<std::uint32_t>(values[index]) !=
+                bitPattern<std::uint32_t>((*buffers.piecesWrittenWith)[index])) {
             return false;
         }
     }
@@ -320,7 +323,8 @@ const std::string& substituteVariables(std::string_view templateText,
     const Values values = refreshVariableTable();
     learnTemplate(templateText, buffers);
     buffers.outputRewritten = true;
-    if (!std::ranges::all_of(values, [](float value) { return std::isfinite(value); })) {
+    if (!std::all_of(values.begin(), values.end(),
+                     [](float value) { return std::isfinite(value); })) {
         substituteNameByName(buffers, values);
         buffers.piecesWrittenWith.reset();
     } else if (!namesKeptTheirValues(buffers, values)) {

@@ -8,8 +8,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "failure_capture.h"
@@ -250,6 +253,14 @@ std::vector<double> valuesAcrossTheRange() {
         values.push_back(std::uniform_real_distribution<double>(-2e9, 2e9)(random));
         values.push_back(std::uniform_real_distribution<double>(-1.0, 1.0)(random));
     }
+    // Past 1e9 the shortcut is not taken: ties there go the general way.
+    for (int exponent = 30; exponent <= 46; ++exponent) {
+        for (int k = 0; k < 64; ++k) {
+            const double whole = std::ldexp(1.0, exponent) + 977.0 * k;
+            values.push_back(whole + (2 * k + 1) / 128.0);
+            values.push_back(-(whole + (2 * k + 1) / 32.0));
+        }
+    }
     values.push_back(999'999'999.99999988);
     values.push_back(1e9);
     values.push_back(-0.0);
@@ -348,6 +359,62 @@ TEST(ParseLeadingFloat, ConvertsTheLongestNumericPrefix) {
     for (const FloatCase& c : cases) {
         SCOPED_TRACE(c.text);
         expectSameFloat(parseLeadingFloat(c.text), c.expected);
+    }
+}
+
+// Random texts of the shapes that decide rounding: runs of '0', the digit
+// at half a step ('8' or '5') and the largest digit, long enough to be cut
+// off, with exponents that reach past both ends of the float range.
+std::string randomDigits(std::mt19937_64& random, const char* alphabet, std::size_t count) {
+    const std::string_view letters(alphabet);
+    std::string digits;
+    for (std::size_t i = 0; i < count; ++i) {
+        digits.push_back(letters[random() % letters.size()]);
+    }
+    return digits;
+}
+
+// The standard conversion as the reference, a failure of it meaning nullopt.
+std::optional<float> standardConversion(const std::string& number, std::chars_format format) {
+    float value = 0.0f;
+    const auto result =
+        std::from_chars(number.data(), number.data() + number.size(), value, format);
+    if (result.ec != std::errc{}) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void expectSameConversion(const std::string& text, std::optional<float> expected) {
+    SCOPED_TRACE(text);
+    const std::optional<float> actual = parseLeadingFloat(text);
+    ASSERT_EQ(actual.has_value(), expected.has_value());
+    if (expected) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(*actual), std::bit_cast<std::uint32_t>(*expected));
+    }
+}
+
+TEST(ParseLeadingFloat, HexNumbersAgreeWithTheStandardConversionAtEverySize) {
+    std::mt19937_64 random(20261216);
+    for (int i = 0; i < 60'000; ++i) {
+        std::string digits = randomDigits(random, "123456789abcdef", 1);
+        digits += randomDigits(random, "0000888ffff1", random() % 30);
+        digits.insert(random() % (digits.size() + 1), ".");
+        const auto exponent = static_cast<long>(random() % 420) - 280;
+        const std::string number = digits + "p" + std::to_string(exponent);
+        expectSameConversion("0x" + number, standardConversion(number, std::chars_format::hex));
+    }
+}
+
+TEST(ParseLeadingFloat, DecimalNumbersAgreeWithTheStandardConversionAtEverySize) {
+    std::mt19937_64 random(20261217);
+    for (int i = 0; i < 60'000; ++i) {
+        std::string digits = randomDigits(random, "123456789", 1);
+        digits += randomDigits(random, "000005559991234", random() % 24);
+        digits.insert(random() % (digits.size() + 1), ".");
+        const auto exponent = static_cast<long>(random() % 120) - 75;
+        const std::string number = digits + "e" + std::to_string(exponent);
+        expectSameConversion(number, standardConversion(number, std::chars_format::general));
     }
 }
 
