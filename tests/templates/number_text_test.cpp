@@ -330,6 +330,12 @@ TEST(ParseLeadingFloat, ConvertsTheLongestNumericPrefix) {
         {"-0x10", -16.0f},
         {"0x1P-2", 0.25f},
         {"0x1p", 1.0f},
+        // Half a step above 1 is a tie, and ties go to even; any non-zero
+        // digit after the tie, however far out, rounds up.
+        {"0x1.000001", 1.0f},
+        {"0x1.000003", 1.0f + 0x1p-22f},
+        {"0x1.0000010000000000000001", 1.0f + 0x1p-23f},
+        {"0x1000001000000000000000.0001p-84", 1.0f + 0x1p-23f},
         // A sign after another is no exponent: the number ends before the 'p'.
         {"0x1p+-5", 1.0f},
         {"0x.8P+-1", 0.5f},
