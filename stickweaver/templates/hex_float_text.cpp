@@ -115,14 +115,6 @@ std::uint64_t roundedShift(std::uint64_t significand, std::int64_t drop, bool cu
 
 }  // namespace
 
-bool startsHexNumber(std::string_view text) {
-    if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) {
-        return false;
-    }
-    return hexDigitValue(text[2]) >= 0 ||
-           (text[2] == '.' && text.size() > 3 && hexDigitValue(text[3]) >= 0);
-}
-
 std::optional<float> readHexFloat(std::string_view digits) {
     BinaryNumber number;
     std::size_t end = readHexDigits(digits, 0, false, number);

@@ -8,11 +8,6 @@
 
 namespace sw {
 
-// Whether text is "0x" or "0X" followed by a hexadecimal digit, or by '.' and
-// one: strtof reads such a text as a hexadecimal number and anything else
-// after "0" as plain decimal 0. Raises nothing.
-bool startsHexNumber(std::string_view text);
-
 // Returns the float nearest (ties to even) the hexadecimal number at the
 // start of digits, the text after "0x": hexadecimal digits with an optional
 // '.' and more, then an optional binary exponent 'p' or 'P' with an optional

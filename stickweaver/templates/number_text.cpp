@@ -26,6 +26,10 @@ static bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+static bool isHexDigit(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
 // The white space that strtof skips in the "C" locale.
 static bool isBlankSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -246,6 +250,15 @@ std::string formatFourDecimals(double value) {
     std::string text;
     appendFourDecimals(value, text);
     return text;
+}
+
+// "0x" followed by a hexadecimal digit, or by '.' and one: strtof reads such a
+// text as a hexadecimal number and anything else after "0" as plain decimal 0.
+static bool startsHexNumber(std::string_view text) {
+    if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) {
+        return false;
+    }
+    return isHexDigit(text[2]) || (text[2] == '.' && text.size() > 3 && isHexDigit(text[3]));
 }
 
 // A decimal number with optional exponent, or "inf", "infinity", "nan" in any
