@@ -400,27 +400,35 @@ void expectSameConversion(const std::string& text, std::optional<float> expected
     }
 }
 
-TEST(ParseLeadingFloat, HexNumbersAgreeWithTheStandardConversionAtEverySize) {
-    std::mt19937_64 random(20261216);
-    for (int i = 0; i < 60'000; ++i) {
-        std::string digits = randomDigits(random, "123456789abcdef", 1);
-        digits += randomDigits(random, "0000888ffff1", random() % 30);
-        digits.insert(random() % (digits.size() + 1), ".");
-        const auto exponent = static_cast<long>(random() % 420) - 280;
-        const std::string number = digits + "p" + std::to_string(exponent);
-        expectSameConversion("0x" + number, standardConversion(number, std::chars_format::hex));
-    }
-}
+// One kind of random number text: a leading digit, then up to moreDigits
+// from the rest, a point somewhere, and an exponent from lowestExponent on.
+struct RandomNumberShape {
+    std::chars_format format;
+    const char* prefix;
+    const char* leadingDigits;
+    const char* otherDigits;
+    std::uint64_t moreDigits;
+    const char* exponentMark;
+    long lowestExponent;
+    std::uint64_t exponentCount;
+};
 
-TEST(ParseLeadingFloat, DecimalNumbersAgreeWithTheStandardConversionAtEverySize) {
-    std::mt19937_64 random(20261217);
-    for (int i = 0; i < 60'000; ++i) {
-        std::string digits = randomDigits(random, "123456789", 1);
-        digits += randomDigits(random, "000005559991234", random() % 24);
-        digits.insert(random() % (digits.size() + 1), ".");
-        const auto exponent = static_cast<long>(random() % 120) - 75;
-        const std::string number = digits + "e" + std::to_string(exponent);
-        expectSameConversion(number, standardConversion(number, std::chars_format::general));
+TEST(ParseLeadingFloat, AgreesWithTheStandardConversionAtEverySize) {
+    const RandomNumberShape shapes[] = {
+        {std::chars_format::hex, "0x", "123456789abcdef", "0000888ffff1", 30, "p", -280, 420},
+        {std::chars_format::general, "", "123456789", "000005559991234", 24, "e", -75, 120},
+    };
+    std::mt19937_64 random(20261216);
+    for (const RandomNumberShape& shape : shapes) {
+        for (int i = 0; i < 60'000; ++i) {
+            std::string digits = randomDigits(random, shape.leadingDigits, 1);
+            digits += randomDigits(random, shape.otherDigits, random() % shape.moreDigits);
+            digits.insert(random() % (digits.size() + 1), ".");
+            const long exponent =
+                shape.lowestExponent + static_cast<long>(random() % shape.exponentCount);
+            const std::string number = digits + shape.exponentMark + std::to_string(exponent);
+            expectSameConversion(shape.prefix + number, standardConversion(number, shape.format));
+        }
     }
 }
 
