@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libedit-dev
+  libfmt-dev libfast-float-dev
   tmux binutils locales clang-format
 )
 packages+=("$@")

@@ -2,8 +2,9 @@
 # Builds everything and runs every test: the debug build, the optimised
 # release build (with the benchmarks, which are built but not run), the
 # sanitizer build, then the native form (a Windows DLL cross-built with
-# mingw-w64, its tests run under Wine), then a short run of every fuzz
-# target. Installs what is missing first.
+# mingw-w64, its tests run under Wine), then the template pipeline in
+# WebAssembly (run under Node), then a short run of every fuzz target.
+# Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,8 +20,12 @@ windows_packages=(
 # also builds the benchmarks, muparser's among them.
 scripts/install-deps.sh "${windows_packages[@]}" libclang-rt-14-dev libmuparser-dev
 
+# Emscripten with its prebuilt system libraries, and the parser that its
+# optimiser loads from Node's module path.
+scripts/install-deps.sh emscripten node-acorn
+
 jobs=$(nproc)
-for preset in debug release sanitize windows; do
+for preset in debug release sanitize windows web; do
   cmake --preset "$preset" </dev/null
   cmake --build --preset "$preset" -j "$jobs" </dev/null
   ctest --preset "$preset" -j "$jobs" </dev/null

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <exception>
 #include <limits>
 
+#include "stickweaver/templates/bit_pattern.h"
 #include "stickweaver/templates/expression_evaluator.h"
 #include "stickweaver/templates/number_text.h"
 
@@ -16,7 +16,7 @@ namespace sw {
 // Looked up for nearly every byte of every line, every frame.
 static constexpr auto kOperatorBytes = [] {
     std::array<bool, 256> table{};
-    for (const char c : std::string_view("()*+-/^")) {
+    for (const char c : TextView("()*+-/^")) {
         table[static_cast<unsigned char>(c)] = true;
     }
     return table;
@@ -27,7 +27,8 @@ static bool isOperatorByte(char c) {
 }
 
 static bool holdsTrigger(TextView word) {
-    return std::ranges::any_of(word, [](char c) { return isOperatorByte(c) || c == '~'; });
+    return std::any_of(word.begin(), word.end(),
+                       [](char c) { return isOperatorByte(c) || c == '~'; });
 }
 
 static bool blankTouchesOperator(TextView line, std::size_t blank) {
@@ -67,10 +68,10 @@ static float toNearestFloat(double value) {
     if (std::isnan(value)) {
         // Keep the sign and the top of the payload, as the processor does,
         // so the default NaN stays the default NaN.
-        const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+        const std::uint64_t bits = bitPattern<std::uint64_t>(value);
         const auto sign = static_cast<std::uint32_t>(bits >> 63) << 31;
         const auto payload = static_cast<std::uint32_t>(bits >> 29) & 0x003F'FFFFu;
-        return std::bit_cast<float>(sign | 0x7FC0'0000u | payload);
+        return bitPattern<float>(sign | 0x7FC0'0000u | payload);
     }
     if (std::fabs(value) >= kFloatOverflowThreshold) {
         const float infinity = std::numeric_limits<float>::infinity();
@@ -87,7 +88,7 @@ static void appendEvaluatedWord(TextView word, Text& result, CommandLineBuffers&
     if (word.find('~') != TextView::npos) {
         Text& edited = buffers.word;
         edited.assign(word);
-        std::ranges::replace(edited, '~', '-');
+        std::replace(edited.begin(), edited.end(), '~', '-');
         copy = edited;
     }
     const std::size_t sizeBefore = result.size();

@@ -1,14 +1,18 @@
 #include "stickweaver/templates/number_text.h"
 
+#include <fast_float/fast_float.h>
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
+
+#include "stickweaver/templates/bit_pattern.h"
+#include "stickweaver/templates/hex_float_text.h"
 
 namespace sw {
 
@@ -16,10 +20,6 @@ namespace sw {
 // inf - inf: sign bit and top fraction bit set. The Windows C runtime prints
 // it as "-nan(ind)", and the texts here follow that on every platform.
 static constexpr std::uint64_t kDefaultNanBits = 0xFFF8'0000'0000'0000u;
-
-// Sign, every integer digit a double can have, '.', and up to six decimals.
-static constexpr std::size_t kLongestFixedText =
-    1 + std::numeric_limits<double>::max_exponent10 + 1 + 1 + 6;
 
 static bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -34,14 +34,27 @@ static bool isBlankSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// How many bytes from `from` on pass isDigitOfKind (decimal or hexadecimal).
-static std::size_t countDigits(TextView text, std::size_t from,
-                               bool (*isDigitOfKind)(char) = isDigit) {
+// How many digits come from `from` on.
+static std::size_t countDigits(TextView text, std::size_t from) {
     std::size_t end = from;
-    while (end < text.size() && isDigitOfKind(text[end])) {
+    while (end < text.size() && isDigit(text[end])) {
         ++end;
     }
     return end - from;
+}
+
+// Whether a digit other than '0' comes before any exponent: a number text
+// that converts to zero although this holds has underflowed.
+static bool hasNonZeroDigit(TextView number) {
+    for (const char c : number) {
+        if (c == 'e' || c == 'E') {
+            return false;
+        }
+        if (c >= '1' && c <= '9') {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Length of the longest prefix shaped "digits[.digits]" or ".digits"; 0 if none.
@@ -99,16 +112,17 @@ ParsedNumber readDecimalNumber(TextView run) {
     if (const std::optional<double> quotient = exactQuotient(run.substr(0, length))) {
         return {*quotient, NumberTextError::None};
     }
-    // from_chars reports both an overflow and a non-zero text that rounds to
-    // zero as result_out_of_range, and converts subnormals without complaint.
+    // fast_float rounds correctly whatever the rounding mode, converts
+    // subnormals, and gives infinity for an overflow and zero for a non-zero
+    // text that rounds to zero, without saying so.
     double value = 0.0;
     const auto result =
-        std::from_chars(run.data(), run.data() + length, value, std::chars_format::fixed);
-    if (result.ec == std::errc::result_out_of_range) {
-        return {0.0, NumberTextError::OutOfRange};
-    }
+        fast_float::from_chars(run.data(), run.data() + length, value, fast_float::fixed);
     if (result.ec != std::errc{} || result.ptr != run.data() + length) {
         return {0.0, NumberTextError::Invalid};
+    }
+    if (std::isinf(value) || (value == 0.0 && hasNonZeroDigit(run.substr(0, length)))) {
+        return {0.0, NumberTextError::OutOfRange};
     }
     return {value, NumberTextError::None};
 }
@@ -125,7 +139,7 @@ double parseDecimalNumber(TextView run) {
 }
 
 static TextView nanText(double value) {
-    if (std::bit_cast<std::uint64_t>(value) == kDefaultNanBits) {
+    if (bitPattern<std::uint64_t>(value) == kDefaultNanBits) {
         return "-nan(ind)";
     }
     return std::signbit(value) ? "-nan" : "nan";
@@ -140,7 +154,7 @@ static constexpr double kExactScaleLimit = 1e9;
 
 static bool scalesExactly(double magnitude) {
     return magnitude < kExactScaleLimit &&
-           (std::bit_cast<std::uint64_t>(magnitude) & kLowSignificandBits) == 0;
+           (bitPattern<std::uint64_t>(magnitude) & kLowSignificandBits) == 0;
 }
 
 // Rounds half to even by hand, so the text never depends on the rounding mode
@@ -174,7 +188,7 @@ static char* writeDigitPairs(std::uint64_t& value, int count, char* end) {
     return end;
 }
 
-// The common case without to_chars' general machinery: a finite magnitude that
+// The common case without the general conversion's machinery: a finite magnitude that
 // scalesExactly, with decimals of 4 or 6. Digits are written from the last.
 static void appendScaledFixed(double magnitude, int decimals, Text& out) {
     const double scale = decimals == 4 ? 1e4 : 1e6;
@@ -190,7 +204,9 @@ static void appendScaledFixed(double magnitude, int decimals, Text& out) {
     out.append(first, end);
 }
 
-// Finite values only. to_chars rounds the exact binary value, ties to even.
+// Finite values only. fmt, like "%f" in the "C" locale, rounds the exact
+// binary value, ties to even, with integer arithmetic that no rounding mode
+// or locale touches; unlike to_chars it exists on every platform we build.
 static void appendFixed(double value, int decimals, Text& out) {
     if (scalesExactly(std::fabs(value))) {
         if (std::signbit(value)) {
@@ -199,13 +215,7 @@ static void appendFixed(double value, int decimals, Text& out) {
         appendScaledFixed(std::fabs(value), decimals, out);
         return;
     }
-    std::array<char, kLongestFixedText> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, decimals);
-    if (result.ec != std::errc{}) {
-        throw std::length_error("number text longer than any double needs");
-    }
-    out.append(buffer.data(), result.ptr);
+    fmt::format_to(std::back_inserter(out), "{:.{}f}", value, decimals);
 }
 
 void appendSixDecimals(double value, Text& out) {
@@ -250,23 +260,22 @@ static bool startsHexNumber(TextView text) {
     return isHexDigit(text[2]) || (text[2] == '.' && text.size() > 3 && isHexDigit(text[3]));
 }
 
-// The hexadecimal number at the start of digits (the text after "0x"), with
-// its exponent only when one is well formed. libstdc++'s from_chars reads
-// "1p+-5" as 2 to the -5, where strtof stops before the 'p' and gives 1.
-static TextView hexNumberPrefix(TextView digits) {
-    std::size_t end = countDigits(digits, 0, isHexDigit);
-    if (end < digits.size() && digits[end] == '.') {
-        end += 1 + countDigits(digits, end + 1, isHexDigit);
+// A decimal number with optional exponent, or "inf", "infinity", "nan" in any
+// letter case; nullopt when none converts or the value is out of range.
+static std::optional<float> readDecimalFloat(TextView number) {
+    float value = 0.0f;
+    const auto result = fast_float::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec != std::errc{}) {
+        return std::nullopt;
     }
-    if (end == digits.size() || (digits[end] != 'p' && digits[end] != 'P')) {
-        return digits.substr(0, end);
+    // Digits that give infinity or, not all zero, give zero are out of range.
+    if (isDigit(number.front()) || number.front() == '.') {
+        const auto length = static_cast<std::size_t>(result.ptr - number.data());
+        if (std::isinf(value) || (value == 0.0f && hasNonZeroDigit(number.substr(0, length)))) {
+            return std::nullopt;
+        }
     }
-    std::size_t exponent = end + 1;
-    if (exponent < digits.size() && (digits[exponent] == '+' || digits[exponent] == '-')) {
-        ++exponent;
-    }
-    const std::size_t exponentDigits = countDigits(digits, exponent);
-    return digits.substr(0, exponentDigits > 0 ? exponent + exponentDigits : end);
+    return value;
 }
 
 std::optional<float> parseLeadingFloat(TextView text) {
@@ -279,23 +288,19 @@ std::optional<float> parseLeadingFloat(TextView text) {
         negative = text[position] == '-';
         ++position;
     }
-    TextView number = text.substr(position);
-    // from_chars takes a '-' of its own; a second sign must not convert.
+    const TextView number = text.substr(position);
+    // fast_float takes a '-' of its own; a second sign must not convert.
     if (number.empty() || number.front() == '-') {
         return std::nullopt;
     }
-    auto format = std::chars_format::general;
-    if (startsHexNumber(number)) {
-        number = hexNumberPrefix(number.substr(2));
-        format = std::chars_format::hex;
-    }
-    float value = 0.0f;
-    const auto result =
-        std::from_chars(number.data(), number.data() + number.size(), value, format);
-    if (result.ec != std::errc{}) {
+    const std::optional<float> magnitude =
+        startsHexNumber(number)
+            ? readHexFloat(std::string_view(number.data() + 2, number.size() - 2))
+            : readDecimalFloat(number);
+    if (!magnitude) {
         return std::nullopt;
     }
-    return negative ? -value : value;
+    return negative ? -*magnitude : *magnitude;
 }
 
 }  // namespace sw

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <bitset>
 #include <cmath>
 #include <cstddef>
@@ -11,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "stickweaver/templates/bit_pattern.h"
 #include "stickweaver/templates/controller_values.h"
 #include "stickweaver/templates/number_text.h"
 
@@ -43,7 +43,10 @@ constexpr std::array<Variable, kVariableCount> kVariablesInKeyOrder = {{
     {"rsup", &ControllerReadings::rsup},
     {"rt", &ControllerReadings::rt},
 }};
-static_assert(std::ranges::is_sorted(kVariablesInKeyOrder, {}, &Variable::name));
+static_assert(std::is_sorted(kVariablesInKeyOrder.begin(), kVariablesInKeyOrder.end(),
+                             [](const Variable& left, const Variable& right) {
+                                 return left.name < right.name;
+                             }));
 
 using NameSet = std::bitset<kVariablesInKeyOrder.size()>;
 
@@ -227,7 +230,7 @@ void learnTemplate(TextView templateText, SubstitutionBuffers& buffers) {
 // NaN is written "nan", whose 'n' can complete a name ending in "n" that is
 // searched later; then every name is searched.
 NameSet namesToSearch(const SubstitutionBuffers& buffers, const Values& values) {
-    if (std::ranges::any_of(values, [](float value) { return std::isnan(value); })) {
+    if (std::any_of(values.begin(), values.end(), [](float value) { return std::isnan(value); })) {
         return NameSet().set();
     }
     return buffers.namesInTemplate;
@@ -290,8 +293,8 @@ bool namesKeptTheirValues(const SubstitutionBuffers& buffers, const Values& valu
     }
     for (std::size_t index = 0; index < values.size(); ++index) {
         if (buffers.namesInTemplate.test(index) &&
-            std::bit_cast<std::uint32_t>(values[index]) !=
-                std::bit_cast<std::uint32_t>((*buffers.piecesWrittenWith)[index])) {
+            bitPattern<std::uint32_t>(values[index]) !=
+                bitPattern<std::uint32_t>((*buffers.piecesWrittenWith)[index])) {
             return false;
         }
     }
@@ -349,7 +352,8 @@ const Text& substituteVariables(TextView templateText, SubstitutionBuffers& buff
     const Values values = refreshVariableTable();
     learnTemplate(templateText, buffers);
     buffers.outputRewritten = true;
-    if (!std::ranges::all_of(values, [](float value) { return std::isfinite(value); })) {
+    if (!std::all_of(values.begin(), values.end(),
+                     [](float value) { return std::isfinite(value); })) {
         substituteNameByName(buffers, values);
         buffers.piecesWrittenWith.reset();
     } else if (!namesKeptTheirValues(buffers, values)) {

@@ -8,8 +8,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "failure_capture.h"
@@ -250,6 +253,14 @@ std::vector<double> valuesAcrossTheRange() {
         values.push_back(std::uniform_real_distribution<double>(-2e9, 2e9)(random));
         values.push_back(std::uniform_real_distribution<double>(-1.0, 1.0)(random));
     }
+    // Past 1e9 the shortcut is not taken: ties there go the general way.
+    for (int exponent = 30; exponent <= 46; ++exponent) {
+        for (int k = 0; k < 64; ++k) {
+            const double whole = std::ldexp(1.0, exponent) + 977.0 * k;
+            values.push_back(whole + (2 * k + 1) / 128.0);
+            values.push_back(-(whole + (2 * k + 1) / 32.0));
+        }
+    }
     values.push_back(999'999'999.99999988);
     values.push_back(1e9);
     values.push_back(-0.0);
@@ -319,6 +330,12 @@ TEST(ParseLeadingFloat, ConvertsTheLongestNumericPrefix) {
         {"-0x10", -16.0f},
         {"0x1P-2", 0.25f},
         {"0x1p", 1.0f},
+        // Half a step above 1 is a tie, and ties go to even; any non-zero
+        // digit after the tie, however far out, rounds up.
+        {"0x1.000001", 1.0f},
+        {"0x1.000003", 1.0f + 0x1p-22f},
+        {"0x1.0000010000000000000001", 1.0f + 0x1p-23f},
+        {"0x1000001000000000000000.0001p-84", 1.0f + 0x1p-23f},
         // A sign after another is no exponent: the number ends before the 'p'.
         {"0x1p+-5", 1.0f},
         {"0x.8P+-1", 0.5f},
@@ -348,6 +365,70 @@ TEST(ParseLeadingFloat, ConvertsTheLongestNumericPrefix) {
     for (const FloatCase& c : cases) {
         SCOPED_TRACE(c.text);
         expectSameFloat(parseLeadingFloat(c.text), c.expected);
+    }
+}
+
+// Random texts of the shapes that decide rounding: runs of '0', the digit
+// at half a step ('8' or '5') and the largest digit, long enough to be cut
+// off, with exponents that reach past both ends of the float range.
+std::string randomDigits(std::mt19937_64& random, const char* alphabet, std::size_t count) {
+    const std::string_view letters(alphabet);
+    std::string digits;
+    for (std::size_t i = 0; i < count; ++i) {
+        digits.push_back(letters[random() % letters.size()]);
+    }
+    return digits;
+}
+
+// The standard conversion as the reference, a failure of it meaning nullopt.
+std::optional<float> standardConversion(const std::string& number, std::chars_format format) {
+    float value = 0.0f;
+    const auto result =
+        std::from_chars(number.data(), number.data() + number.size(), value, format);
+    if (result.ec != std::errc{}) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void expectSameConversion(const std::string& text, std::optional<float> expected) {
+    SCOPED_TRACE(text);
+    const std::optional<float> actual = parseLeadingFloat(text);
+    ASSERT_EQ(actual.has_value(), expected.has_value());
+    if (expected) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(*actual), std::bit_cast<std::uint32_t>(*expected));
+    }
+}
+
+// One kind of random number text: a leading digit, then up to moreDigits
+// from the rest, a point somewhere, and an exponent from lowestExponent on.
+struct RandomNumberShape {
+    std::chars_format format;
+    const char* prefix;
+    const char* leadingDigits;
+    const char* otherDigits;
+    std::uint64_t moreDigits;
+    const char* exponentMark;
+    long lowestExponent;
+    std::uint64_t exponentCount;
+};
+
+TEST(ParseLeadingFloat, AgreesWithTheStandardConversionAtEverySize) {
+    const RandomNumberShape shapes[] = {
+        {std::chars_format::hex, "0x", "123456789abcdef", "0000888ffff1", 30, "p", -280, 420},
+        {std::chars_format::general, "", "123456789", "000005559991234", 24, "e", -75, 120},
+    };
+    std::mt19937_64 random(20261216);
+    for (const RandomNumberShape& shape : shapes) {
+        for (int i = 0; i < 60'000; ++i) {
+            std::string digits = randomDigits(random, shape.leadingDigits, 1);
+            digits += randomDigits(random, shape.otherDigits, random() % shape.moreDigits);
+            digits.insert(random() % (digits.size() + 1), ".");
+            const long exponent =
+                shape.lowestExponent + static_cast<long>(random() % shape.exponentCount);
+            const std::string number = digits + shape.exponentMark + std::to_string(exponent);
+            expectSameConversion(shape.prefix + number, standardConversion(number, shape.format));
+        }
     }
 }
 
