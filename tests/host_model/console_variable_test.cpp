@@ -66,6 +66,42 @@ TEST(ConsoleVariableSet, NormalizesAndClampsByKind) {
     }
 }
 
+struct ClampCase {
+    const char* name;
+    VariableKind kind;
+    VariableLimits limits;
+    const char* text;
+    const char* notice;
+};
+
+// A clamp says what it did; a set within the limits, a dropped fraction and
+// a text that is no number say nothing.
+TEST(ConsoleVariableSet, AClampSaysWhatItDid) {
+    const VariableLimits index{true, -1.0f, true, 3.0f};
+    const VariableLimits half{true, 0.5f, true, 2.5f};
+    const ClampCase cases[] = {
+        {"int above max", VariableKind::Int, index, "17", "v set to 3, not 17: its maximum is 3"},
+        {"int below min", VariableKind::Int, index, "-5", "v set to -1, not -5: its minimum is -1"},
+        {"int fraction above a fractional max", VariableKind::Int, half, "2.7",
+         "v set to 2, not 2.7: its maximum is 2.5"},
+        {"float below min", VariableKind::Float, half, "0.1",
+         "v set to 0.5, not 0.1: its minimum is 0.5"},
+        {"text number outside limits", VariableKind::Text, half, "7",
+         "v set to 2.5, not 7: its maximum is 2.5"},
+        {"int in range", VariableKind::Int, index, "3", ""},
+        {"int fraction dropped inside the limits", VariableKind::Int, index, "2.7", ""},
+        {"text that is no number", VariableKind::Text, half, "7x", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleVariable variable = makeVariable("", c.limits);
+        variable.setKind(c.kind);
+        const SetResult result = variable.setText(c.text);
+        EXPECT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(result.notice, c.notice);
+    }
+}
+
 struct RefusedCase {
     const char* name;
     VariableKind kind;
