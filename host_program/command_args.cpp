@@ -46,4 +46,16 @@ std::string joinWords(const std::vector<std::string>& words, std::size_t first) 
     return joined;
 }
 
+std::string shownWord(const std::string& word) {
+    std::string shown;
+    for (const char c : word) {
+        if (c == '\0') {
+            shown += "\\0";
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 }  // namespace swhost

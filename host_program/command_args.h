@@ -15,5 +15,8 @@ std::int64_t parseInteger(const std::string& text, std::int64_t min, std::int64_
 // "on"/"off", "1"/"0", "true"/"false".
 bool parseSwitch(const std::string& text, const std::string& what);
 std::string joinWords(const std::vector<std::string>& words, std::size_t first = 0);
+// A word as a message shows it: a NUL byte, which would end the message
+// early, shows as \0.
+std::string shownWord(const std::string& word);
 
 }  // namespace swhost

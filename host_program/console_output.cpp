@@ -20,8 +20,23 @@ void ConsoleOutput::error(std::string_view message) {
         ++errorCount_;
     }
     std::string line = "error: ";
+    if (!places_.empty()) {
+        line += places_.back() + ": ";
+    }
     line += message;
     writer_(line, true);
+}
+
+ConsoleOutput::Place::Place(ConsoleOutput& output, std::string where) : output_(output) {
+    output_.places_.push_back(std::move(where));
+}
+
+ConsoleOutput::Place::~Place() {
+    output_.places_.pop_back();
+}
+
+ConsoleOutput::Place ConsoleOutput::at(const std::string& file, std::size_t line) {
+    return Place(*this, file + ":" + std::to_string(line));
 }
 
 void writeToStandardStreams(std::string_view line, bool isError) {

@@ -31,6 +31,9 @@ HostOptions parseHostOptions(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) {
                 throw std::invalid_argument(arg + " needs a value");
             }
+            if (args[i + 1].empty()) {
+                throw std::invalid_argument(arg + " needs a value, not an empty word");
+            }
             return args[++i];
         };
         if (arg == "--script") {

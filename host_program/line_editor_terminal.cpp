@@ -1,14 +1,18 @@
-// The POSIX terminal, on libedit in unbuffered mode: the frame loop waits on
-// standard input itself and hands libedit one key at a time, so typing never
-// holds up a frame.
+// The POSIX terminals. With standard output on a terminal: libedit in
+// unbuffered mode, where the frame loop waits on standard input itself and
+// hands libedit one key at a time, so typing never holds up a frame. With
+// standard output elsewhere (a pipe to tee, a file): the terminal's own line
+// discipline edits the line, and only the printed lines reach the output.
 #include <histedit.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "terminal.h"
 
@@ -18,24 +22,54 @@ namespace {
 // A bounded share of one wait: a long paste must not starve the frames.
 constexpr int kMaxKeysPerRead = 256;
 constexpr int kHistoryLength = 1000;
-constexpr char kEndOfInput = '\x04';
+constexpr std::size_t kReadChunk = 4096;
+
+// Waits for standard input until the deadline; a signal ends the wait.
+// closed is set when the input is gone for good.
+bool waitForStandardInput(std::chrono::steady_clock::time_point deadline, bool& closed) {
+    const auto left = std::max(deadline - std::chrono::steady_clock::now(),
+                               std::chrono::steady_clock::duration::zero());
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    timespec timeout{};
+    timeout.tv_sec = static_cast<std::time_t>(nanoseconds / 1'000'000'000);
+    timeout.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = ppoll(&input, 1, &timeout, nullptr);
+    if (ready <= 0) {
+        return false;
+    }
+    if ((input.revents & POLLIN) == 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        closed = true;
+        return false;
+    }
+    return (input.revents & POLLIN) != 0;
+}
+
+bool moreInputReady() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0;
+}
 
 class LineEditorTerminal final : public Terminal {
 public:
-    LineEditorTerminal(std::string prompt, std::string historyFile)
-        : prompt_(std::move(prompt)), historyFile_(std::move(historyFile)) {
+    explicit LineEditorTerminal(std::string prompt) : prompt_(std::move(prompt)) {
         history_ = history_init();
         HistEvent event;
-        history(history_, &event, H_SETSIZE, kHistoryLength);
-        history(history_, &event, H_SETUNIQUE, 1);
-        if (!historyFile_.empty()) {
-            history(history_, &event, H_LOAD, historyFile_.c_str());
-        }
+        ::history(history_, &event, H_SETSIZE, kHistoryLength);
+        ::history(history_, &event, H_SETUNIQUE, 1);
         editor_ = el_init("stickweaver-host", stdin, stdout, stderr);
         el_set(editor_, EL_CLIENTDATA, this);
         el_set(editor_, EL_PROMPT, &LineEditorTerminal::promptOf);
         el_set(editor_, EL_EDITOR, "emacs");
-        el_set(editor_, EL_HIST, history, history_);
+        el_set(editor_, EL_HIST, ::history, history_);
+        // The keys whose meaning here is the console's, not libedit's.
+        el_set(editor_, EL_ADDFN, "sw-complete", "Complete the word", &LineEditorTerminal::onTab);
+        el_set(editor_, EL_BIND, "^I", "sw-complete", nullptr);
+        el_set(editor_, EL_ADDFN, "sw-end", "Leave on an empty line, else delete",
+               &LineEditorTerminal::onControlD);
+        el_set(editor_, EL_BIND, "^D", "sw-end", nullptr);
+        el_set(editor_, EL_ADDFN, "sw-clear", "Clear the screen", &LineEditorTerminal::onControlL);
+        el_set(editor_, EL_BIND, "^L", "sw-clear", nullptr);
         el_source(editor_, nullptr);
         el_set(editor_, EL_UNBUFFERED, 1);
     }
@@ -47,36 +81,33 @@ public:
         std::fputs("\r\x1b[K", stdout);
         std::fflush(stdout);
         el_end(editor_);
-        if (!historyFile_.empty()) {
-            HistEvent event;
-            history(history_, &event, H_SAVE, historyFile_.c_str());
-        }
         history_end(history_);
     }
 
     bool waitForInput(std::chrono::steady_clock::time_point deadline) override {
-        const auto left = std::max(deadline - std::chrono::steady_clock::now(),
-                                   std::chrono::steady_clock::duration::zero());
-        const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-        timespec timeout{};
-        timeout.tv_sec = static_cast<std::time_t>(nanoseconds / 1'000'000'000);
-        timeout.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        const int ready = ppoll(&input, 1, &timeout, nullptr);
-        return ready > 0 && (input.revents & (POLLIN | POLLHUP)) != 0;
+        return waitForStandardInput(deadline, closed_);
     }
 
     void readAvailable() override {
         for (int i = 0; i < kMaxKeysPerRead && !closed_; ++i) {
             readKey();
-            pollfd input{STDIN_FILENO, POLLIN, 0};
-            if (poll(&input, 1, 0) <= 0) {
+            if (!moreInputReady()) {
                 break;
             }
         }
     }
 
     bool inputClosed() const override { return closed_; }
+
+    void cancelLine() override {
+        std::fputs("^C\r\n", stdout);
+        freshLine();
+    }
+
+    void clearScreen() override {
+        std::fputs("\x1b[H\x1b[2J", stdout);
+        redrawPrompt();
+    }
 
     void print(std::string_view line, bool isError) override {
         std::FILE* stream = isError ? stderr : stdout;
@@ -111,53 +142,194 @@ public:
         return result;
     }
 
-private:
-    static const char* promptOf(EditLine* editor) {
-        void* data = nullptr;
-        el_get(editor, EL_CLIENTDATA, &data);
-        return static_cast<LineEditorTerminal*>(data)->prompt_.c_str();
+    bool drawsOnScreen() const override { return true; }
+
+    void setHistory(const std::vector<std::string>& lines) override {
+        HistEvent event;
+        for (const std::string& line : lines) {
+            ::history(history_, &event, H_ENTER, line.c_str());
+        }
     }
 
-    // One key. In unbuffered mode el_gets returns the line so far after
-    // each key; a line is complete when it ends in a newline.
+    std::vector<std::string> history() const override {
+        std::vector<std::string> lines;
+        HistEvent event;
+        // From the oldest entry to the newest.
+        for (int found = ::history(history_, &event, H_LAST); found == 0;
+             found = ::history(history_, &event, H_PREV)) {
+            lines.emplace_back(event.str);
+        }
+        return lines;
+    }
+
+private:
+    static LineEditorTerminal& of(EditLine* editor) {
+        void* data = nullptr;
+        el_get(editor, EL_CLIENTDATA, &data);
+        return *static_cast<LineEditorTerminal*>(data);
+    }
+
+    static const char* promptOf(EditLine* editor) { return of(editor).prompt_.c_str(); }
+
+    static unsigned char onTab(EditLine* editor, int) {
+        const LineInfo* line = el_line(editor);
+        const std::string_view before(line->buffer,
+                                      static_cast<std::size_t>(line->cursor - line->buffer));
+        const Completion completion = of(editor).completionFor(before);
+        if (!completion.insert.empty()) {
+            el_insertstr(editor, completion.insert.c_str());
+            return CC_REFRESH;
+        }
+        if (completion.choices.empty()) {
+            return CC_REFRESH_BEEP;
+        }
+        std::string shown = "\r\n";
+        for (const std::string& choice : completion.choices) {
+            shown += choice + "  ";
+        }
+        shown += "\r\n";
+        std::fputs(shown.c_str(), stdout);
+        return CC_REDISPLAY;
+    }
+
+    static unsigned char onControlD(EditLine* editor, int) {
+        const LineInfo* line = el_line(editor);
+        if (line->buffer == line->lastchar) {
+            of(editor).requestEnd();
+            return CC_NORM;
+        }
+        if (line->cursor < line->lastchar) {
+            el_deletestr(editor, 1);
+            return CC_REFRESH;
+        }
+        return CC_REFRESH_BEEP;
+    }
+
+    static unsigned char onControlL(EditLine* editor, int) {
+        of(editor).requestClear();
+        return CC_NORM;
+    }
+
+    // Leaving and entering unbuffered mode starts a fresh, empty line and
+    // draws the prompt.
+    void freshLine() {
+        el_set(editor_, EL_UNBUFFERED, 0);
+        el_set(editor_, EL_UNBUFFERED, 1);
+        std::fflush(stdout);
+    }
+
+    // One key. In unbuffered mode el_gets gives the line so far after each
+    // key, or nothing while the line is empty; a line is complete when it
+    // ends in a newline.
     void readKey() {
         int count = 0;
         const char* text = el_gets(editor_, &count);
-        if (text == nullptr) {
-            closed_ = count < 0;
+        if (text == nullptr || count <= 0) {
             return;
         }
-        if (count == 1 && text[0] == kEndOfInput) {
-            closed_ = true;
+        const auto length = static_cast<std::size_t>(count);
+        const bool complete = text[length - 1] == '\n';
+        const std::size_t typed = complete ? length - 1 : length;
+        if (typed > kMaxLineLength) {
+            // Refused once; what follows up to its line end goes too.
+            freshLine();
+            if (!skipping_) {
+                InputLine refused;
+                refused.tooLong = true;
+                queueLine(std::move(refused));
+            }
+            skipping_ = !complete;
             return;
         }
-        if (count <= 0 || text[count - 1] != '\n') {
+        if (!complete) {
             return;
         }
-        std::string line(text, static_cast<std::size_t>(count - 1));
-        // Leaving and entering unbuffered mode starts a fresh, empty line;
-        // without it libedit keeps the accepted text and shows it again.
-        el_set(editor_, EL_UNBUFFERED, 0);
-        el_set(editor_, EL_UNBUFFERED, 1);
-        if (!line.empty()) {
+        InputLine line;
+        line.text.assign(text, typed);
+        line.end = "\n";
+        freshLine();
+        if (std::exchange(skipping_, false)) {
+            return;
+        }
+        if (!line.text.empty()) {
             HistEvent event;
-            history(history_, &event, H_ENTER, line.c_str());
+            ::history(history_, &event, H_ENTER, line.text.c_str());
         }
         queueLine(std::move(line));
     }
 
     std::string prompt_;
-    std::string historyFile_;
     History* history_ = nullptr;
     EditLine* editor_ = nullptr;
+    bool closed_ = false;
+    bool skipping_ = false;  // inside a line already refused as too long
+};
+
+// Standard input is a terminal, standard output is not: the terminal driver
+// edits and echoes the line, and nothing but the printed lines goes out.
+class PlainTerminal final : public Terminal {
+public:
+    bool waitForInput(std::chrono::steady_clock::time_point deadline) override {
+        return waitForStandardInput(deadline, closed_);
+    }
+
+    void readAvailable() override {
+        char chunk[kReadChunk];
+        const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (count < 0) {
+            closed_ = errno != EINTR && errno != EAGAIN;
+            return;
+        }
+        if (count == 0) {
+            // Ctrl-D on an empty line; after some typing the typed text
+            // stays for the rest of its line.
+            if (!assembler_.holdsPartialLine()) {
+                requestEnd();
+            }
+            return;
+        }
+        assembler_.feed(chunk, static_cast<std::size_t>(count));
+        while (auto line = assembler_.next()) {
+            if (!line->tooLong && !line->text.empty()) {
+                history_.push_back(line->text);
+            }
+            queueLine(std::move(*line));
+        }
+    }
+
+    bool inputClosed() const override { return closed_; }
+    void cancelLine() override { assembler_ = LineAssembler(); }
+    void clearScreen() override {}
+
+    void print(std::string_view line, bool isError) override {
+        std::FILE* stream = isError ? stderr : stdout;
+        std::fflush(isError ? stdout : stderr);
+        std::fwrite(line.data(), 1, line.size(), stream);
+        std::fputc('\n', stream);
+        std::fflush(stream);
+    }
+
+    void writeRaw(std::string_view) override {}
+    void redrawPrompt() override {}
+    TerminalSize size() const override { return {}; }
+    bool drawsOnScreen() const override { return false; }
+
+    void setHistory(const std::vector<std::string>& lines) override { history_ = lines; }
+    std::vector<std::string> history() const override { return history_; }
+
+private:
+    LineAssembler assembler_;
+    std::vector<std::string> history_;
     bool closed_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Terminal> openLineEditorTerminal(const std::string& prompt,
-                                                 const std::string& historyFile) {
-    return std::make_unique<LineEditorTerminal>(prompt, historyFile);
+std::unique_ptr<Terminal> openTerminal(const std::string& prompt) {
+    if (isatty(STDOUT_FILENO) == 0) {
+        return std::make_unique<PlainTerminal>();
+    }
+    return std::make_unique<LineEditorTerminal>(prompt);
 }
 
 bool standardInputIsTerminal() {

@@ -38,14 +38,22 @@ void LiveView::setEnabled(bool enabled) {
     if (enabled == enabled_) {
         return;
     }
+    if (enabled && !terminal_.drawsOnScreen()) {
+        throw CommandError("the live view needs standard output on a terminal");
+    }
     enabled_ = enabled;
     if (!enabled) {
-        // Give the whole screen back to the console.
+        // Blank the view's rows and give the whole screen back to the console.
         const TerminalSize size = terminal_.size();
-        terminal_.writeRaw("\x1b[r" + cursorTo(static_cast<std::size_t>(size.rows), 1));
+        std::string bytes = "\x1b[r";
+        for (std::size_t row = 1; row <= shown_.size(); ++row) {
+            bytes += cursorTo(row, 1) + "\x1b[2K";
+        }
+        terminal_.writeRaw(bytes + cursorTo(static_cast<std::size_t>(size.rows), 1));
         terminal_.redrawPrompt();
         shown_.clear();
         regionTop_ = 0;
+        laidOutFor_ = {};
         return;
     }
     const TerminalSize size = terminal_.size();
@@ -60,6 +68,18 @@ void LiveView::setEnabled(bool enabled) {
     }
     shown_.clear();
     regionTop_ = 0;
+    lastDraw_ = {};
+    refresh();
+}
+
+void LiveView::clearScreen() {
+    if (!enabled_) {
+        terminal_.clearScreen();
+        return;
+    }
+    // Laid out afresh: the layout clears the screen and draws every row.
+    laidOutFor_ = {};
+    shown_.clear();
     lastDraw_ = {};
     refresh();
 }

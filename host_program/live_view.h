@@ -22,9 +22,13 @@ public:
     LiveView& operator=(const LiveView&) = delete;
     ~LiveView();
 
-    // Switching on throws CommandError when the terminal is too short for
-    // the view and a console below it.
+    // Switching on throws CommandError when standard output is no terminal,
+    // or one too short for the view and a console below it. Switching off
+    // clears the view's rows and gives the whole screen back.
     void setEnabled(bool enabled);
+    // Clears the screen (the clear command, Ctrl-L), then draws the view
+    // again when it is on.
+    void clearScreen();
     bool enabled() const { return enabled_; }
 
     // Matches a delivery to the slot whose line it is.

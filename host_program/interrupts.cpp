@@ -1,0 +1,87 @@
+#include "interrupts.h"
+
+#include <csignal>
+
+#if !defined(_WIN32)
+#include <signal.h>
+#endif
+
+namespace swhost {
+namespace {
+
+volatile std::sig_atomic_t interruptFlag = 0;
+volatile std::sig_atomic_t leaveFlag = 0;
+
+extern "C" void onInterrupt(int) {
+    interruptFlag = 1;
+}
+
+extern "C" void onLeave(int signal) {
+    leaveFlag = signal;
+}
+
+}  // namespace
+
+void catchInterrupts() {
+#if defined(_WIN32)
+    // The C runtime turns Ctrl-C into SIGINT and Ctrl-Break or closing the
+    // console window into SIGBREAK.
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onLeave);
+    std::signal(SIGBREAK, onLeave);
+#else
+    // Without SA_RESTART, so a read that waits for input returns and the
+    // reader can look at the flags.
+    struct sigaction interrupt {};
+    interrupt.sa_handler = onInterrupt;
+    sigemptyset(&interrupt.sa_mask);
+    sigaction(SIGINT, &interrupt, nullptr);
+    struct sigaction leave {};
+    leave.sa_handler = onLeave;
+    sigemptyset(&leave.sa_mask);
+    sigaction(SIGTERM, &leave, nullptr);
+    sigaction(SIGHUP, &leave, nullptr);
+#endif
+}
+
+bool interruptPending() {
+    return interruptFlag != 0;
+}
+
+bool takeInterrupt() {
+    const bool pending = interruptFlag != 0;
+    interruptFlag = 0;
+    return pending;
+}
+
+int leaveSignal() {
+    return static_cast<int>(leaveFlag);
+}
+
+bool workShouldStop() {
+    return interruptFlag != 0 || leaveFlag != 0;
+}
+
+std::string stopCause() {
+    switch (leaveSignal()) {
+        case 0:
+            return "Ctrl-C";
+        case SIGTERM:
+            return "SIGTERM";
+#if defined(_WIN32)
+        case SIGBREAK:
+            return "Ctrl-Break";
+#else
+        case SIGHUP:
+            return "SIGHUP";
+#endif
+        default:
+            return "signal " + std::to_string(leaveSignal());
+    }
+}
+
+int exitCodeForSignal(int signal) {
+    return 128 + signal;
+}
+
+}  // namespace swhost

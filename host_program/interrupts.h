@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+namespace swhost {
+
+// The signals a person sends the host. Ctrl-C (SIGINT) stops the work under
+// way (frames N, exec, a script) at its next frame or line and returns to the
+// prompt; SIGTERM and SIGHUP (Windows: closing the console, Ctrl-Break) ask
+// the host to save and leave at its next frame or line. The handlers only set
+// flags; the loops that do long work look at them.
+void catchInterrupts();
+
+// True from a Ctrl-C until takeInterrupt.
+bool interruptPending();
+// Clears a pending Ctrl-C; true when there was one.
+bool takeInterrupt();
+
+// The signal that asked the host to leave, or 0.
+int leaveSignal();
+
+// True while long work should stop: a Ctrl-C is pending or the host is to leave.
+bool workShouldStop();
+
+// What stopped the work, for messages: "Ctrl-C", "SIGTERM", ...
+std::string stopCause();
+
+// The exit code of a run that ends because of the signal: 128 + its number.
+int exitCodeForSignal(int signal);
+
+}  // namespace swhost
