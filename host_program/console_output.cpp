@@ -1,5 +1,8 @@
 #include "console_output.h"
 
+#include "interrupts.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -40,12 +43,18 @@ ConsoleOutput::Place ConsoleOutput::at(const std::string& file, std::size_t line
 }
 
 void writeToStandardStreams(std::string_view line, bool isError) {
-    std::FILE* stream = isError ? stderr : stdout;
     // Flush the other stream first so lines keep their order in a shared pipe.
     std::fflush(isError ? stdout : stderr);
+    writeLineTo(isError ? stderr : stdout, line);
+}
+
+void writeLineTo(std::FILE* stream, std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stream);
     std::fputc('\n', stream);
-    std::fflush(stream);
+    if (std::fflush(stream) != 0 && errno == EPIPE) {
+        outputLost();
+    }
+    std::clearerr(stream);
 }
 
 }  // namespace swhost

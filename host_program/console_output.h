@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -55,5 +56,9 @@ private:
 // Writes straight to stdout / stderr, flushing each line so that both streams
 // stay in order when they share one pipe.
 void writeToStandardStreams(std::string_view line, bool isError);
+
+// Writes line and a line end to stream and flushes it; a stream whose reader
+// has gone makes the host leave (see outputLost).
+void writeLineTo(std::FILE* stream, std::string_view line);
 
 }  // namespace swhost

@@ -67,6 +67,12 @@ bool runTypedLines(HostSession& session, Terminal& terminal) {
         if (session.quitRequested() || leaveSignal() != 0) {
             return false;
         }
+        // A Ctrl-C during the line stopped its work, which said so; the
+        // lines typed ahead of it go too.
+        if (takeInterrupt()) {
+            while (terminal.nextLine()) {
+            }
+        }
     }
     return true;
 }

@@ -9,6 +9,13 @@
 namespace swhost {
 namespace {
 
+#if defined(_WIN32)
+// Windows has no SIGPIPE; the number only needs to stand apart from the others.
+constexpr int kOutputLostSignal = 13;
+#else
+constexpr int kOutputLostSignal = SIGPIPE;
+#endif
+
 volatile std::sig_atomic_t interruptFlag = 0;
 volatile std::sig_atomic_t leaveFlag = 0;
 
@@ -41,7 +48,15 @@ void catchInterrupts() {
     sigemptyset(&leave.sa_mask);
     sigaction(SIGTERM, &leave, nullptr);
     sigaction(SIGHUP, &leave, nullptr);
+    // A write to a pipe nobody reads fails instead (see outputLost).
+    std::signal(SIGPIPE, SIG_IGN);
 #endif
+}
+
+void outputLost() {
+    if (leaveFlag == 0) {
+        leaveFlag = kOutputLostSignal;
+    }
 }
 
 bool interruptPending() {
@@ -75,6 +90,8 @@ std::string stopCause() {
         case SIGHUP:
             return "SIGHUP";
 #endif
+        case kOutputLostSignal:
+            return "the end of its output's reader";
         default:
             return "signal " + std::to_string(leaveSignal());
     }

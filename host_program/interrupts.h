@@ -19,6 +19,11 @@ bool takeInterrupt();
 // The signal that asked the host to leave, or 0.
 int leaveSignal();
 
+// Standard output or error lost its reader (the tee it was piped to ended):
+// the host leaves as for SIGTERM, saving its settings, instead of dying of
+// SIGPIPE on its next line.
+void outputLost();
+
 // True while long work should stop: a Ctrl-C is pending or the host is to leave.
 bool workShouldStop();
 

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <utility>
 
+#include "console_output.h"
 #include "terminal.h"
 
 namespace swhost {
@@ -115,9 +116,7 @@ public:
         // prompt and the half-typed line again below it.
         std::fputs("\r\x1b[K", stdout);
         std::fflush(stdout);
-        std::fwrite(line.data(), 1, line.size(), stream);
-        std::fputs("\n", stream);
-        std::fflush(stream);
+        writeLineTo(stream, line);
         redrawPrompt();
     }
 
@@ -199,6 +198,8 @@ private:
             return CC_NORM;
         }
         if (line->cursor < line->lastchar) {
+            // el_deletestr takes what is before the cursor.
+            el_cursor(editor, 1);
             el_deletestr(editor, 1);
             return CC_REFRESH;
         }
@@ -302,11 +303,7 @@ public:
     void clearScreen() override {}
 
     void print(std::string_view line, bool isError) override {
-        std::FILE* stream = isError ? stderr : stdout;
-        std::fflush(isError ? stdout : stderr);
-        std::fwrite(line.data(), 1, line.size(), stream);
-        std::fputc('\n', stream);
-        std::fflush(stream);
+        writeToStandardStreams(line, isError);
     }
 
     void writeRaw(std::string_view) override {}

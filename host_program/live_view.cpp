@@ -129,6 +129,10 @@ void LiveView::refresh() {
         return;
     }
     lastDraw_ = now;
+    if (static_cast<std::size_t>(size.rows) < lines.size() + kConsoleRows) {
+        waitForRoom(lines.size(), size);
+        return;
+    }
     if (lines.size() != regionTop_ || size.rows != laidOutFor_.rows ||
         size.columns != laidOutFor_.columns) {
         layOut(lines.size(), size);
@@ -137,16 +141,27 @@ void LiveView::refresh() {
     shown_ = lines;
 }
 
+// A terminal shrunk below the view and a console: the view steps aside
+// (drawn there it would overwrite the prompt) and comes back when it fits.
+void LiveView::waitForRoom(std::size_t height, TerminalSize size) {
+    if (laidOutFor_.rows == size.rows && laidOutFor_.columns == size.columns && shown_.empty()) {
+        return;
+    }
+    terminal_.writeRaw("\x1b[r\x1b[2J" + cursorTo(static_cast<std::size_t>(size.rows), 1));
+    laidOutFor_ = size;
+    regionTop_ = 0;
+    shown_.clear();
+    terminal_.print("live view: waiting for a terminal of at least " +
+                        std::to_string(height + kConsoleRows) + " rows",
+                    false);
+}
+
 // Keeps the console below the view: a scroll region from the row under the
 // block to the bottom, with the prompt on the last row.
 void LiveView::layOut(std::size_t height, TerminalSize size) {
     const auto rows = static_cast<std::size_t>(size.rows);
     std::string bytes = "\x1b[2J";
-    // A terminal shrunk below the view's height gets no region; the view
-    // then scrolls with the console until the terminal grows again.
-    if (height + kConsoleRows <= rows) {
-        bytes += "\x1b[" + std::to_string(height + 1) + ";" + std::to_string(rows) + "r";
-    }
+    bytes += "\x1b[" + std::to_string(height + 1) + ";" + std::to_string(rows) + "r";
     bytes += cursorTo(rows, 1);
     terminal_.writeRaw(bytes);
     terminal_.redrawPrompt();

@@ -43,6 +43,7 @@ private:
     std::array<SlotView, kTemplateSlots> currentSlots() const;
     SlotLines linesNow() const;
     void layOut(std::size_t height, TerminalSize size);
+    void waitForRoom(std::size_t height, TerminalSize size);
     void draw(const std::vector<std::string>& lines);
 
     host::HostModel& host_;
