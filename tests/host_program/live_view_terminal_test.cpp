@@ -11,37 +11,11 @@
 #include <thread>
 
 #include "host_run.h"
+#include "tmux_session.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class Tmux {
-public:
-    Tmux() : socket_("stickweaver-live-test-" + std::to_string(getpid())) {}
-    Tmux(const Tmux&) = delete;
-    Tmux& operator=(const Tmux&) = delete;
-    ~Tmux() { run({"kill-server"}); }
-
-    HostRun run(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"-L", socket_});
-        return runProgram(tmuxPath(), args, fs::current_path());
-    }
-
-    std::string capture() const { return run({"capture-pane", "-p", "-t", "live"}).output; }
-
-    static fs::path tmuxPath() {
-        for (const char* folder : {"/usr/bin", "/bin", "/usr/local/bin"}) {
-            if (fs::exists(fs::path(folder) / "tmux")) {
-                return fs::path(folder) / "tmux";
-            }
-        }
-        return {};
-    }
-
-private:
-    std::string socket_;
-};
 
 bool updating() {
     const char* update = std::getenv("STICKWEAVER_UPDATE_GOLDENS");
@@ -58,7 +32,7 @@ std::string settledCapture(const Tmux& tmux, const std::string& expected) {
     int unchanged = 0;
     for (;;) {
         std::this_thread::sleep_for(300ms);
-        const std::string now = tmux.capture();
+        const std::string now = tmux.capture("live");
         if (now == expected && !updating()) {
             return now;
         }
@@ -92,25 +66,19 @@ TEST(LiveViewInTerminal, DrawsInPlaceWhileTheConsoleScrollsBelow) {
                                 "' --load stickweaver --exec live_setup.txt";
 
     Tmux tmux;
-    ASSERT_EQ(
-        tmux.run({"new-session", "-d", "-s", "live", "-x", "90", "-y", "24", command}).exitCode, 0);
+    ASSERT_TRUE(tmux.start("live", 90, 24, command));
     const fs::path first = fs::path(HOST_TERMINAL_DIR) / "live_view.pane";
     const std::string drawn = settledCapture(tmux, readFile(first));
     checkOrUpdate(drawn, first);
 
-    tmux.run({"send-keys", "-t", "live", "echo typed below the view", "Enter"});
-    tmux.run({"send-keys", "-t", "live", "pad triggers 0 255 0", "Enter"});
+    tmux.keys("live", {"echo typed below the view", "Enter"});
+    tmux.keys("live", {"pad triggers 0 255 0", "Enter"});
     const fs::path second = fs::path(HOST_TERMINAL_DIR) / "live_view_after_typing.pane";
     const std::string typed = settledCapture(tmux, readFile(second));
     checkOrUpdate(typed, second);
 
-    tmux.run({"send-keys", "-t", "live", "quit", "Enter"});
-    bool ended = false;
-    for (int i = 0; i < 100 && !ended; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ended = tmux.run({"has-session", "-t", "live"}).exitCode != 0;
-    }
-    EXPECT_TRUE(ended) << "the host did not leave on quit";
+    tmux.keys("live", {"quit", "Enter"});
+    EXPECT_TRUE(tmux.ended("live")) << "the host did not leave on quit";
 }
 
 }  // namespace
