@@ -159,6 +159,11 @@ int RunningProgram::wait() {
     closeInput();
     while (readSome()) {
     }
+    // Output still open after a minute of silence: the program hangs.
+    pollfd open{outputPipe_, POLLIN, 0};
+    if (!ended_ && poll(&open, 1, 0) == 0) {
+        kill(pid_, SIGKILL);
+    }
     if (!ended_) {
         int status = 0;
         while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {

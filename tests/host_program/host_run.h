@@ -36,7 +36,8 @@ public:
     // hanging it) without writing it.
     bool waitFor(const std::string& text);
     // Reads the rest of the output and returns the exit code (128 plus the
-    // signal's number when a signal ended the program).
+    // signal's number when a signal ended the program). A program that
+    // writes nothing for a minute without ending is killed.
     int wait();
     void signal(int number) const;
     // The most memory the program has held resident so far, in KiB (VmHWM).

@@ -72,6 +72,24 @@ TEST(LineAssembler, CutsLinesAndRefusesThoseOverTheLimit) {
     }
 }
 
+// The verdict comes before the line's end, which may never come (/dev/zero):
+// nothing more than the limit is held waiting for it.
+TEST(LineAssembler, RefusesALongLineAsSoonAsItPassesTheLimit) {
+    LineAssembler assembler;
+    const std::string limit(kMaxLineLength + 1, 'x');
+    assembler.feed(limit.data(), limit.size());
+    EXPECT_FALSE(assembler.next()) << "the limit and a byte may still be a line with its \r";
+    assembler.feed("x", 1);
+    const auto refused = assembler.next();
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->tooLong);
+    const std::string rest = "rest of the long line\nnext\n";
+    assembler.feed(rest.data(), rest.size());
+    const auto next = assembler.next();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(described(*next), "next|LF");
+}
+
 TEST(LineReader, ReadsAFileAndRefusesAFolder) {
     const fs::path folder = fs::path(HOST_RUNS_DIR) / "line_reader";
     fs::remove_all(folder);
