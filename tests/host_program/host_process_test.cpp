@@ -205,4 +205,44 @@ TEST(ModuleFile, OverwrittenInPlaceWhileLoadedThenReloaded) {
         << host.output();
 }
 
+// What each stream gets: the output on standard output, every error on
+// standard error as "error: " and the place, clamps said on standard output.
+TEST(ErrorLines, GoToStandardErrorWithTheirPlace) {
+    const fs::path folder = freshFolder("streams");
+    writeFile(folder / "script.txt",
+              std::string("echo fine\nno_such_command\necho \"cut\nload stickweaver\n"
+                          "stickweaver_ControllerIndex 17\nlive on\nload \"a\0b\"\n"
+                          "exec \"a\0b\"\n",
+                          114));
+    const std::string host = std::string("'") + HOST_PROGRAM + "' --module-dir '" +
+                             HOST_MODULE_DIR + "' --no-config --keep-going --script script.txt";
+    const HostRun out = runProgram("/bin/sh", {"-c", host + " 2>/dev/null"}, folder);
+    const HostRun errors = runProgram("/bin/sh", {"-c", host + " >/dev/null"}, folder);
+    EXPECT_EQ(out.exitCode, 1);
+    EXPECT_EQ(out.output,
+              "> echo fine\nfine\n> no_such_command\n> echo \"cut\n> load stickweaver\n"
+              "loaded stickweaver 1.3 from stickweaver.so\n> stickweaver_ControllerIndex 17\n"
+              "stickweaver_ControllerIndex set to 3, not 17: its maximum is 3\n> live on\n"
+              "> load \"a" +
+                  std::string(1, '\0') + "b\"\n> exec \"a" + std::string(1, '\0') +
+                  "b\"\nunloaded stickweaver\n");
+    EXPECT_EQ(errors.output,
+              "error: script.txt:2: Unknown command or variable: no_such_command\n"
+              "error: script.txt:3: Unterminated quote, nothing run: echo \"cut\n"
+              "error: script.txt:6: live works only in the interactive console\n"
+              "error: script.txt:7: cannot load a\\0b: a file name cannot hold a NUL byte\n"
+              "error: script.txt:8: exec a\\0b: cannot open it: a file name cannot hold a NUL "
+              "byte\n"
+              "error: script.txt:2: first error of the script\n");
+}
+
+TEST(ErrorLines, AModuleFolderThatIsNoneIsNamedAtStart) {
+    const fs::path folder = freshFolder("module_folder");
+    const HostRun run = runProgram(
+        HOST_PROGRAM, {"--module-dir", "/nonexistent", "--no-config", "--load", "stickweaver"},
+        folder);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.output, "error: --module-dir /nonexistent: no such folder\n");
+}
+
 }  // namespace
