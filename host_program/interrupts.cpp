@@ -1,5 +1,6 @@
 #include "interrupts.h"
 
+#include <atomic>
 #include <csignal>
 
 #if !defined(_WIN32)
@@ -16,8 +17,11 @@ constexpr int kOutputLostSignal = 13;
 constexpr int kOutputLostSignal = SIGPIPE;
 #endif
 
-volatile std::sig_atomic_t interruptFlag = 0;
-volatile std::sig_atomic_t leaveFlag = 0;
+// Lock-free atomics, which a handler may touch; on Windows the handler runs
+// on a thread of its own, so a plain flag would be a data race.
+std::atomic<int> interruptFlag{0};
+std::atomic<int> leaveFlag{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void onInterrupt(int) {
     interruptFlag = 1;
@@ -54,9 +58,8 @@ void catchInterrupts() {
 }
 
 void outputLost() {
-    if (leaveFlag == 0) {
-        leaveFlag = kOutputLostSignal;
-    }
+    int none = 0;
+    leaveFlag.compare_exchange_strong(none, kOutputLostSignal);
 }
 
 bool interruptPending() {
@@ -64,13 +67,11 @@ bool interruptPending() {
 }
 
 bool takeInterrupt() {
-    const bool pending = interruptFlag != 0;
-    interruptFlag = 0;
-    return pending;
+    return interruptFlag.exchange(0) != 0;
 }
 
 int leaveSignal() {
-    return static_cast<int>(leaveFlag);
+    return leaveFlag;
 }
 
 bool workShouldStop() {
