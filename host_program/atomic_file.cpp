@@ -1,5 +1,7 @@
 #include "atomic_file.h"
 
+#include "descriptor_io.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -43,17 +45,6 @@ FreshFile makeFreshFile(const std::filesystem::path& target) {
     return fresh;
 }
 
-bool writeAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const int written = _write(descriptor, bytes.data(), static_cast<unsigned>(bytes.size()));
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return _commit(descriptor) == 0;
-}
-
 void keepMode(int, const std::filesystem::path&) {}
 #else
 FreshFile makeFreshFile(const std::filesystem::path& target) {
@@ -62,20 +53,6 @@ FreshFile makeFreshFile(const std::filesystem::path& target) {
     fresh.descriptor = mkstemp(pattern.data());
     fresh.path = pattern;
     return fresh;
-}
-
-bool writeAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return fsync(descriptor) == 0;
 }
 
 // The replaced file's mode; a file made anew gets what any program's new
@@ -91,14 +68,6 @@ void keepMode(int descriptor, const std::filesystem::path& target) {
     fchmod(descriptor, 0666 & ~mask);
 }
 #endif
-
-void closeDescriptor(int descriptor) {
-#if defined(_WIN32)
-    _close(descriptor);
-#else
-    ::close(descriptor);
-#endif
-}
 
 }  // namespace
 
@@ -130,7 +99,7 @@ std::string replaceFileAtomically(const std::filesystem::path& path, std::string
         return "cannot make a new file in " + folder.string() + ": " + systemReason();
     }
     keepMode(fresh.descriptor, path);
-    const bool written = writeAll(fresh.descriptor, bytes);
+    const bool written = writeAllTo(fresh.descriptor, bytes) && flushToDisk(fresh.descriptor);
     const std::string writeReason = written ? "" : systemReason();
     closeDescriptor(fresh.descriptor);
     if (!written) {

@@ -46,11 +46,10 @@ public:
           input_(GetStdHandle(STD_INPUT_HANDLE)),
           output_(GetStdHandle(STD_OUTPUT_HANDLE)),
           outputIsConsole_(isConsole(output_)) {
-        screen_ = outputIsConsole_
-                      ? output_
-                      : CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                    nullptr);
+        screen_ = outputIsConsole_ ? output_
+                                   : CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                 OPEN_EXISTING, 0, nullptr);
         inputModeSaved_ = GetConsoleMode(input_, &savedInputMode_) != 0;
         screenModeSaved_ = GetConsoleMode(screen_, &savedScreenMode_) != 0;
         // Key by key and without the console's echo; Ctrl-C stays a signal.

@@ -1,5 +1,7 @@
 #include "line_reader.h"
 
+#include "descriptor_io.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -17,22 +19,6 @@ namespace swhost {
 namespace {
 
 constexpr std::size_t kChunkSize = 64 * 1024;
-
-long readSome(int descriptor, char* buffer, std::size_t size) {
-#if defined(_WIN32)
-    return _read(descriptor, buffer, static_cast<unsigned>(size));
-#else
-    return static_cast<long>(::read(descriptor, buffer, size));
-#endif
-}
-
-void closeDescriptor(int descriptor) {
-#if defined(_WIN32)
-    _close(descriptor);
-#else
-    ::close(descriptor);
-#endif
-}
 
 InputLine lineFrom(std::string text, std::string end) {
     // A "\r" before the "\n" belongs to the line end.
@@ -133,7 +119,7 @@ std::optional<InputLine> LineReader::next(const std::function<bool()>& stopWaiti
         if (ended_) {
             return std::nullopt;
         }
-        const long count = readSome(descriptor_, chunk_.data(), chunk_.size());
+        const long count = readFrom(descriptor_, chunk_.data(), chunk_.size());
         if (count > 0) {
             assembler_.feed(chunk_.data(), static_cast<std::size_t>(count));
             continue;
@@ -221,7 +207,7 @@ OpenedRegularLines openRegularLines(const std::filesystem::path& path) {
 #if !defined(_WIN32)
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(descriptor);
+        closeDescriptor(descriptor);
         opened.error = "it is not a regular file";
         return opened;
     }

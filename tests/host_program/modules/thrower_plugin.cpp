@@ -89,6 +89,6 @@ TEST_MODULE_EXPORT void deleteMe() {
 }
 
 TEST_MODULE_EXPORT const TestModuleRecord exports = {
-    95,    0, __FILE__, "thrower",  "a plug-in that fails on demand",
-    THROWER_VERSION, 1, 0, &getPlugin, &deleteMe,
+    95, 0, __FILE__,   "thrower", "a plug-in that fails on demand", THROWER_VERSION,
+    1,  0, &getPlugin, &deleteMe,
 };
