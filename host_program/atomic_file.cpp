@@ -69,8 +69,8 @@ void keepMode(int descriptor, const std::filesystem::path& target) {
 }
 #endif
 
-}  // namespace
-
+// Where a chain of symbolic links ends (path itself when it is none); the end
+// need not exist. Gives up after 40 links, as the system does.
 std::filesystem::path followLinks(const std::filesystem::path& path) {
     std::filesystem::path current = path;
     for (int i = 0; i < kMaxLinks; ++i) {
@@ -87,7 +87,10 @@ std::filesystem::path followLinks(const std::filesystem::path& path) {
     return current;
 }
 
-std::string replaceFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+}  // namespace
+
+std::string replaceFileAtomically(const std::filesystem::path& named, std::string_view bytes) {
+    const std::filesystem::path path = followLinks(named);
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     std::error_code error;
     std::filesystem::create_directories(folder, error);

@@ -195,8 +195,7 @@ bool ConfigFile::save(const host::HostModel& host, ConsoleOutput& output) {
         return saveAside(host, output);
     }
     // Read again: the player may have edited the file while the host ran.
-    const std::filesystem::path target = followLinks(path_);
-    const FileLines file = readLinesOf(target);
+    const FileLines file = readLinesOf(path_);
     if (!file.error.empty()) {
         keepAside(output, "cannot read it now: " + file.error);
         return saveAside(host, output);
@@ -211,7 +210,7 @@ bool ConfigFile::save(const host::HostModel& host, ConsoleOutput& output) {
             return settingGivesValueNow(host, name, text);
         });
     reportUnwritable(rewrite.unwritable, output);
-    const std::string failure = replaceFileAtomically(target, rewrite.bytes);
+    const std::string failure = replaceFileAtomically(path_, rewrite.bytes);
     if (!failure.empty()) {
         output.error("cannot save the settings to " + path_.string() + ": " + failure +
                      "; the file is left as it was");

@@ -6,6 +6,7 @@
 #include "command_error.h"
 #include "history_file.h"
 #include "interrupts.h"
+#include "line_reader.h"
 #include "live_view.h"
 #include "module_loader.h"
 
@@ -89,8 +90,15 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
     session.output().setWriter(
         [&terminal](std::string_view line, bool isError) { terminal.print(line, isError); });
     terminal.setCompleter(completerFor(session, settings.moduleFolder));
-    if (!settings.historyFile.empty()) {
-        terminal.setHistory(readHistory(settings.historyFile, session.output()));
+    std::filesystem::path historyFile = settings.historyFile;
+    if (const auto kind = historyFile.empty() ? std::nullopt : notARegularFile(historyFile)) {
+        session.output().error(historyFile.string() + " is " + *kind +
+                               ", not a regular file: the history is neither read from it nor "
+                               "saved to it");
+        historyFile.clear();
+    }
+    if (!historyFile.empty()) {
+        terminal.setHistory(readHistory(historyFile, session.output()));
     }
 
     if (settings.atStart) {
@@ -129,8 +137,8 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
         live.refresh();
     }
     live.setEnabled(false);
-    if (!settings.historyFile.empty()) {
-        writeHistory(settings.historyFile, terminal.history(), session.output());
+    if (!historyFile.empty()) {
+        writeHistory(historyFile, terminal.history(), session.output());
     }
     if (leaveSignal() != 0) {
         session.output().info("leaving on " + stopCause());

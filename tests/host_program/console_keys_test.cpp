@@ -3,6 +3,7 @@
 // empties the line or stops the work under way, and quit and Ctrl-D leave
 // in the ways a person expects.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <regex>
@@ -173,6 +174,38 @@ TEST(ConsoleKeys, QuitStaysOpenOnceWhenTheSettingsAreNotInTheirFile) {
             EXPECT_EQ(readFile(folder / "host.cfg"), c.settings);
         }
     }
+}
+
+// The history file beside the settings file: a FIFO is named and left alone;
+// a symbolic link keeps pointing at a history that gained the new lines.
+TEST(ConsoleKeys, TheHistoryFileIsNeverReplacedByAnotherKind) {
+    if (Tmux::tmuxPath().empty()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const fs::path folder = freshFolder("history");
+    fs::create_directories(folder / "fifo");
+    ASSERT_EQ(mkfifo((folder / "fifo" / "host.history").c_str(), 0600), 0);
+    fs::create_directories(folder / "link");
+    writeFile(folder / "link" / "kept.history", "echo older\n");
+    fs::create_symlink("kept.history", folder / "link" / "host.history");
+
+    Tmux tmux;
+    ASSERT_TRUE(tmux.start("fifo", 120, 30, hostCommandIn(folder, "--config fifo/host.cfg")));
+    const std::string named = tmux.captureHolding("fifo", "not a regular file");
+    EXPECT_NE(named.find("error: fifo/host.history is a FIFO, not a regular file: the history is "
+                         "neither read from it nor saved to it"),
+              std::string::npos)
+        << named;
+    tmux.keys("fifo", {"quit", "Enter"});
+    EXPECT_TRUE(tmux.ended("fifo"));
+    EXPECT_EQ(fs::symlink_status(folder / "fifo" / "host.history").type(), fs::file_type::fifo);
+
+    ASSERT_TRUE(tmux.start("link", 120, 30, hostCommandIn(folder, "--config link/host.cfg")));
+    tmux.keys("link", {"echo newer", "Enter"});
+    tmux.keys("link", {"quit", "Enter"});
+    EXPECT_TRUE(tmux.ended("link"));
+    EXPECT_TRUE(fs::is_symlink(folder / "link" / "host.history"));
+    EXPECT_EQ(readFile(folder / "link" / "kept.history"), "echo older\necho newer\nquit\n");
 }
 
 }  // namespace
