@@ -63,13 +63,17 @@ public:
         el_set(editor_, EL_PROMPT, &LineEditorTerminal::promptOf);
         el_set(editor_, EL_EDITOR, "emacs");
         el_set(editor_, EL_HIST, ::history, history_);
-        // The keys whose meaning here is the console's, not libedit's.
-        el_set(editor_, EL_ADDFN, "sw-complete", "Complete the word", &LineEditorTerminal::onTab);
+        // The keys whose meaning here is the console's, not libedit's. The
+        // functions are added through the wide call: libedit keeps the names
+        // it is given, and the narrow call's converted copies would leak.
+        el_wset(editor_, EL_ADDFN, L"sw-complete", L"Complete the word",
+                &LineEditorTerminal::onTab);
         el_set(editor_, EL_BIND, "^I", "sw-complete", nullptr);
-        el_set(editor_, EL_ADDFN, "sw-end", "Leave on an empty line, else delete",
-               &LineEditorTerminal::onControlD);
+        el_wset(editor_, EL_ADDFN, L"sw-end", L"Leave on an empty line, else delete",
+                &LineEditorTerminal::onControlD);
         el_set(editor_, EL_BIND, "^D", "sw-end", nullptr);
-        el_set(editor_, EL_ADDFN, "sw-clear", "Clear the screen", &LineEditorTerminal::onControlL);
+        el_wset(editor_, EL_ADDFN, L"sw-clear", L"Clear the screen",
+                &LineEditorTerminal::onControlL);
         el_set(editor_, EL_BIND, "^L", "sw-clear", nullptr);
         el_source(editor_, nullptr);
         el_set(editor_, EL_UNBUFFERED, 1);
