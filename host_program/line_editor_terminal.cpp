@@ -1,20 +1,17 @@
-// The POSIX terminals. With standard output on a terminal: libedit in
-// unbuffered mode, where the frame loop waits on standard input itself and
-// hands libedit one key at a time, so typing never holds up a frame. With
-// standard output elsewhere (a pipe to tee, a file): the terminal's own line
-// discipline edits the line, and only the printed lines reach the output.
+// The POSIX terminal, on libedit in unbuffered mode: the frame loop waits on
+// standard input itself and hands libedit one key at a time, so typing never
+// holds up a frame. With standard output elsewhere (a pipe to tee, a file)
+// the plain terminal takes over (plain_terminal.h).
 #include <histedit.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <utility>
 
 #include "console_output.h"
+#include "plain_terminal.h"
+#include "standard_input_wait.h"
 #include "terminal.h"
 
 namespace swhost {
@@ -23,33 +20,6 @@ namespace {
 // A bounded share of one wait: a long paste must not starve the frames.
 constexpr int kMaxKeysPerRead = 256;
 constexpr int kHistoryLength = 1000;
-constexpr std::size_t kReadChunk = 4096;
-
-// Waits for standard input until the deadline; a signal ends the wait.
-// closed is set when the input is gone for good.
-bool waitForStandardInput(std::chrono::steady_clock::time_point deadline, bool& closed) {
-    const auto left = std::max(deadline - std::chrono::steady_clock::now(),
-                               std::chrono::steady_clock::duration::zero());
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-    timespec timeout{};
-    timeout.tv_sec = static_cast<std::time_t>(nanoseconds / 1'000'000'000);
-    timeout.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    const int ready = ppoll(&input, 1, &timeout, nullptr);
-    if (ready <= 0) {
-        return false;
-    }
-    if ((input.revents & POLLIN) == 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        closed = true;
-        return false;
-    }
-    return (input.revents & POLLIN) != 0;
-}
-
-bool moreInputReady() {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    return poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0;
-}
 
 class LineEditorTerminal final : public Terminal {
 public:
@@ -270,65 +240,11 @@ private:
     bool skipping_ = false;  // inside a line already refused as too long
 };
 
-// Standard input is a terminal, standard output is not: the terminal driver
-// edits and echoes the line, and nothing but the printed lines goes out.
-class PlainTerminal final : public Terminal {
-public:
-    bool waitForInput(std::chrono::steady_clock::time_point deadline) override {
-        return waitForStandardInput(deadline, closed_);
-    }
-
-    void readAvailable() override {
-        char chunk[kReadChunk];
-        const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
-        if (count < 0) {
-            closed_ = errno != EINTR && errno != EAGAIN;
-            return;
-        }
-        if (count == 0) {
-            // Ctrl-D on an empty line; after some typing the typed text
-            // stays for the rest of its line.
-            if (!assembler_.holdsPartialLine()) {
-                requestEnd();
-            }
-            return;
-        }
-        assembler_.feed(chunk, static_cast<std::size_t>(count));
-        while (auto line = assembler_.next()) {
-            if (!line->tooLong && !line->text.empty()) {
-                history_.push_back(line->text);
-            }
-            queueLine(std::move(*line));
-        }
-    }
-
-    bool inputClosed() const override { return closed_; }
-    void cancelLine() override { assembler_ = LineAssembler(); }
-    void clearScreen() override {}
-
-    void print(std::string_view line, bool isError) override {
-        writeToStandardStreams(line, isError);
-    }
-
-    void writeRaw(std::string_view) override {}
-    void redrawPrompt() override {}
-    TerminalSize size() const override { return {}; }
-    bool drawsOnScreen() const override { return false; }
-
-    void setHistory(const std::vector<std::string>& lines) override { history_ = lines; }
-    std::vector<std::string> history() const override { return history_; }
-
-private:
-    LineAssembler assembler_;
-    std::vector<std::string> history_;
-    bool closed_ = false;
-};
-
 }  // namespace
 
 std::unique_ptr<Terminal> openTerminal(const std::string& prompt) {
     if (isatty(STDOUT_FILENO) == 0) {
-        return std::make_unique<PlainTerminal>();
+        return openPlainTerminal();
     }
     return std::make_unique<LineEditorTerminal>(prompt);
 }

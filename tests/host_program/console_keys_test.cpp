@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -108,6 +110,28 @@ TEST(ConsoleKeys, CtrlCStopsFramesAndTheConsoleGoesOn) {
     EXPECT_NE(after.find("\nafter the stop\n"), std::string::npos) << after;
     tmux.keys("work", {"C-d"});
     EXPECT_TRUE(tmux.ended("work")) << "Ctrl-D on an empty line leaves";
+}
+
+// SIGTERM in the middle of a hundred million frames: the console saves its
+// settings and leaves at the next frame.
+TEST(ConsoleKeys, SigtermSavesAndLeavesDuringFrames) {
+    if (Tmux::tmuxPath().empty()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const fs::path folder = freshFolder("sigterm");
+    Tmux tmux;
+    ASSERT_TRUE(tmux.start("term", 100, 30,
+                           "cd '" + folder.string() + "' && exec '" + HOST_PROGRAM +
+                               "' --module-dir '" + HOST_MODULE_DIR +
+                               "' --config host.cfg --load stickweaver"));
+    tmux.keys("term", {"aCommand1 \"boost_power lt\"", "Enter"});
+    tmux.keys("term", {"frames 100000000", "Enter"});
+    tmux.captureHolding("term", "stickweaver> frames 100000000\n");
+    const std::string pid = tmux.run({"display-message", "-p", "-t", "term", "#{pane_pid}"}).output;
+    ASSERT_EQ(kill(std::stoi(pid), SIGTERM), 0);
+    EXPECT_TRUE(tmux.ended("term"));
+    EXPECT_NE(readFile(folder / "host.cfg").find("aCommand1 \"boost_power lt\"\n"),
+              std::string::npos);
 }
 
 // Standard output into a file: the console still takes lines, quit works,
