@@ -81,4 +81,47 @@ TEST(LiveViewInTerminal, DrawsInPlaceWhileTheConsoleScrollsBelow) {
     EXPECT_TRUE(tmux.ended("live")) << "the host did not leave on quit";
 }
 
+// The view on a terminal that shrinks below it steps aside and says what it
+// needs, so the prompt stays usable; it comes back when the terminal grows.
+// live off clears its rows away.
+TEST(LiveViewInTerminal, StepsAsideOnAShortTerminalAndLeavesNothingBehind) {
+    if (Tmux::tmuxPath().empty()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const fs::path folder = fs::path(HOST_RUNS_DIR) / "live_view_sizes";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(HOST_TERMINAL_DIR) / "live_setup.txt", folder / "live_setup.txt");
+    Tmux tmux;
+    ASSERT_TRUE(tmux.start("sizes", 90, 24,
+                           hostCommandIn(folder,
+                                         "--no-config --load stickweaver --exec "
+                                         "live_setup.txt")));
+    const std::string drawn = tmux.captureHolding("sizes", "rsright");
+    ASSERT_EQ(drawn.rfind("live view: slot 0", 0), 0u) << drawn;
+
+    tmux.run({"resize-window", "-t", "sizes", "-y", "6"});
+    const std::string waiting = tmux.captureHolding("sizes", "live view: waiting");
+    EXPECT_NE(waiting.find("live view: waiting for a terminal of at least 15 rows"),
+              std::string::npos)
+        << waiting;
+    tmux.keys("sizes", {"echo on a short terminal", "Enter"});
+    const std::string typed = tmux.captureHolding("sizes", "\non a short terminal\n");
+    EXPECT_NE(typed.find("\non a short terminal\nstickweaver>"), std::string::npos) << typed;
+    EXPECT_EQ(typed.find("rsright"), std::string::npos) << typed;
+
+    tmux.run({"resize-window", "-t", "sizes", "-y", "24"});
+    const std::string back = tmux.captureHolding("sizes", "rsright");
+    EXPECT_EQ(back.rfind("live view: slot 0", 0), 0u) << back;
+
+    tmux.keys("sizes", {"live off", "Enter"});
+    tmux.keys("sizes", {"echo view gone", "Enter"});
+    const std::string off = tmux.captureHolding("sizes", "\nview gone\n");
+    EXPECT_NE(off.find("\nview gone\n"), std::string::npos) << off;
+    EXPECT_EQ(off.find("rsright"), std::string::npos) << off;
+    EXPECT_EQ(off.find("live view:"), std::string::npos) << off;
+    tmux.keys("sizes", {"quit", "Enter"});
+    EXPECT_TRUE(tmux.ended("sizes"));
+}
+
 }  // namespace
