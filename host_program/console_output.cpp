@@ -1,5 +1,6 @@
 #include "console_output.h"
 
+#include "command_args.h"
 #include "interrupts.h"
 
 #include <cerrno>
@@ -22,12 +23,9 @@ void ConsoleOutput::error(std::string_view message) {
     if (countingPaused_ == 0) {
         ++errorCount_;
     }
-    std::string line = "error: ";
-    if (!places_.empty()) {
-        line += places_.back() + ": ";
-    }
-    line += message;
-    writer_(line, true);
+    std::string text = places_.empty() ? std::string() : places_.back() + ": ";
+    text += message;
+    writer_("error: " + visibleText(text), true);
 }
 
 ConsoleOutput::Place::Place(ConsoleOutput& output, std::string where) : output_(output) {

@@ -22,7 +22,7 @@ public:
 
     void info(std::string_view line);
     // Writes "error: ", the place being run ("FILE:LINE: ") if any, and the
-    // message to the error stream.
+    // message to the error stream, control bytes made visible (visibleText).
     void error(std::string_view message);
 
     // Names the file and line being run for as long as it lives; the

@@ -243,7 +243,7 @@ void HostSession::printVariables(const CommandArgs& args) {
 }
 
 void HostSession::exec(const std::string& file) {
-    const std::string shown = shownWord(file);
+    const std::string shown = visibleText(file);
     if (execDepth_ >= kMaxExecDepth) {
         throw CommandError("exec " + shown + ": files run each other too deep (" +
                            std::to_string(kMaxExecDepth) + " levels)");

@@ -64,7 +64,7 @@ PluginRegistry::~PluginRegistry() {
 
 PluginRegistry::Resolved PluginRegistry::resolve(const std::string& request) const {
     if (request.find('\0') != std::string::npos) {
-        throw CommandError("cannot load " + shownWord(request) +
+        throw CommandError("cannot load " + visibleText(request) +
                            ": a file name cannot hold a NUL byte");
     }
     const std::filesystem::path asTyped(request);

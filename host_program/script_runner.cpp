@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "command_args.h"
 #include "interrupts.h"
 #include "line_runner.h"
 
@@ -14,7 +15,7 @@ int runScript(HostSession& session, LineReader& in, const ScriptSettings& settin
         in, settings.name, output,
         [&](const InputLine& line, std::size_t number) {
             if (settings.echo && line.text.find_first_not_of(" \t") != std::string::npos) {
-                output.info("> " + line.text);
+                output.info("> " + visibleText(line.text));
             }
             if (!session.console().run(line.text) && firstError == 0) {
                 firstError = number;

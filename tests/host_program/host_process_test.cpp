@@ -223,9 +223,7 @@ TEST(ErrorLines, GoToStandardErrorWithTheirPlace) {
               "> echo fine\nfine\n> no_such_command\n> echo \"cut\n> load stickweaver\n"
               "loaded stickweaver 1.3 from stickweaver.so\n> stickweaver_ControllerIndex 17\n"
               "stickweaver_ControllerIndex set to 3, not 17: its maximum is 3\n> live on\n"
-              "> load \"a" +
-                  std::string(1, '\0') + "b\"\n> exec \"a" + std::string(1, '\0') +
-                  "b\"\nunloaded stickweaver\n");
+              "> load \"a\\0b\"\n> exec \"a\\0b\"\nunloaded stickweaver\n");
     EXPECT_EQ(errors.output,
               "error: script.txt:2: Unknown command or variable: no_such_command\n"
               "error: script.txt:3: Unterminated quote, nothing run: echo \"cut\n"
@@ -234,6 +232,25 @@ TEST(ErrorLines, GoToStandardErrorWithTheirPlace) {
               "error: script.txt:8: exec a\\0b: cannot open it: a file name cannot hold a NUL "
               "byte\n"
               "error: script.txt:2: first error of the script\n");
+}
+
+// A file that is not text (a library, say) gives an error a line, and none
+// of them drives the terminal: control bytes show as escapes.
+TEST(ErrorLines, ShowControlBytesOfAHostileFileAsEscapes) {
+    const fs::path folder = freshFolder("hostile");
+    writeFile(folder / "hostile.txt",
+              std::string("\x1b[2J\x1b[Hcleared\rover\x07 x\nno\x7f\x01\0pe\n", 31));
+    writeFile(folder / "script.txt", "exec hostile.txt\n");
+    const HostRun run = runProgram(
+        HOST_PROGRAM, {"--module-dir", HOST_MODULE_DIR, "--no-config", "--script", "script.txt"},
+        folder);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output,
+              "> exec hostile.txt\n"
+              "error: hostile.txt:1: Unknown command or variable: \\x1b[2J\\x1b[Hcleared\n"
+              "error: hostile.txt:2: Unknown command or variable: no\\x7f\\x01\\0pe\n"
+              "error: script.txt:1: exec hostile.txt: line 1 failed\n"
+              "error: script.txt:1: the script stops at its first error\n");
 }
 
 TEST(ErrorLines, AModuleFolderThatIsNoneIsNamedAtStart) {
