@@ -6,7 +6,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <climits>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <string_view>
 #include <utility>
 
 #include "console_output.h"
@@ -24,6 +29,7 @@ constexpr int kHistoryLength = 1000;
 class LineEditorTerminal final : public Terminal {
 public:
     explicit LineEditorTerminal(std::string prompt) : prompt_(std::move(prompt)) {
+        useTerminalCharacterSet();
         history_ = history_init();
         HistEvent event;
         ::history(history_, &event, H_SETSIZE, kHistoryLength);
@@ -136,6 +142,16 @@ public:
     }
 
 private:
+    // libedit reads keys as characters of LC_CTYPE's set; in the plain C
+    // locale it would drop every byte past ASCII ("café" gave "caf"). Only
+    // the character set changes: numbers keep the C locale's decimal point.
+    static void useTerminalCharacterSet() {
+        const char* chosen = std::setlocale(LC_CTYPE, "");
+        if (chosen == nullptr || MB_CUR_MAX == 1) {
+            std::setlocale(LC_CTYPE, "C.UTF-8");
+        }
+    }
+
     static LineEditorTerminal& of(EditLine* editor) {
         void* data = nullptr;
         el_get(editor, EL_CLIENTDATA, &data);
@@ -193,44 +209,68 @@ private:
         std::fflush(stdout);
     }
 
-    // One key. In unbuffered mode el_gets gives the line so far after each
-    // key, or nothing while the line is empty; a line is complete when it
-    // ends in a newline.
+    // One key. In unbuffered mode el_wgets gives the line so far after each
+    // key (in place: the narrow el_gets would convert the whole line for
+    // every key, which makes a long paste take minutes), or nothing while
+    // the line is empty; a line is complete when it ends in a newline.
     void readKey() {
         int count = 0;
-        const char* text = el_gets(editor_, &count);
+        const wchar_t* text = el_wgets(editor_, &count);
         if (text == nullptr || count <= 0) {
             return;
         }
         const auto length = static_cast<std::size_t>(count);
-        const bool complete = text[length - 1] == '\n';
-        const std::size_t typed = complete ? length - 1 : length;
-        if (typed > kMaxLineLength) {
-            // Refused once; what follows up to its line end goes too.
-            freshLine();
-            if (!skipping_) {
-                InputLine refused;
-                refused.tooLong = true;
-                queueLine(std::move(refused));
-            }
-            skipping_ = !complete;
+        const bool complete = text[length - 1] == L'\n';
+        const std::wstring_view typed(text, complete ? length - 1 : length);
+        // A character is at least a byte: so many characters are too many bytes.
+        if (typed.size() > kMaxLineLength) {
+            refuseTooLongLine(complete);
             return;
         }
         if (!complete) {
             return;
         }
         InputLine line;
-        line.text.assign(text, typed);
+        line.text = narrowed(typed);
         line.end = "\n";
         freshLine();
         if (std::exchange(skipping_, false)) {
             return;
         }
-        if (!line.text.empty()) {
+        if (line.text.size() > kMaxLineLength) {
+            line.text.clear();
+            line.tooLong = true;
+        } else if (!line.text.empty()) {
             HistEvent event;
             ::history(history_, &event, H_ENTER, line.text.c_str());
         }
         queueLine(std::move(line));
+    }
+
+    // Refused once; what follows, up to its line end, goes too.
+    void refuseTooLongLine(bool complete) {
+        freshLine();
+        if (!skipping_) {
+            InputLine refused;
+            refused.tooLong = true;
+            queueLine(std::move(refused));
+        }
+        skipping_ = !complete;
+    }
+
+    // The typed characters as bytes of the terminal's character set, as
+    // libedit's own narrow calls convert them.
+    static std::string narrowed(std::wstring_view typed) {
+        std::string bytes;
+        std::mbstate_t state{};
+        char encoded[MB_LEN_MAX];
+        for (const wchar_t c : typed) {
+            const std::size_t count = std::wcrtomb(encoded, c, &state);
+            if (count != static_cast<std::size_t>(-1)) {
+                bytes.append(encoded, count);
+            }
+        }
+        return bytes;
     }
 
     std::string prompt_;

@@ -62,6 +62,7 @@ TEST(ConsoleKeys, EveryEditingKeyKeepsTheConsoleAndTabCompletes) {
          "",
          "\nstickweaver_ForceExecute = \"0\"\n"},
         {"Tab completes a file name after exec", {"exec setu", "Tab"}, "", "\nsetup done\n"},
+        {"characters past ASCII are kept", {"echo caf\u00e9 \u00fc"}, "", "\ncaf\u00e9 \u00fc\n"},
         {"Up brings back the line before",
          {"echo row-17-first", "Enter", "Up", "BSpace", "BSpace", "BSpace", "BSpace", "BSpace",
           "again"},
