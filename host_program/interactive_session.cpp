@@ -111,6 +111,10 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
         if (takeInterrupt()) {
             terminal.cancelLine();
         }
+        if (takeResume()) {
+            terminal.resume();
+            live.redraw();
+        }
         if (terminal.waitForInput(paused ? Clock::now() + period : nextFrame)) {
             terminal.readAvailable();
         }

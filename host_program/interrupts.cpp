@@ -21,6 +21,7 @@ constexpr int kOutputLostSignal = SIGPIPE;
 // on a thread of its own, so a plain flag would be a data race.
 std::atomic<int> interruptFlag{0};
 std::atomic<int> leaveFlag{0};
+std::atomic<int> resumeFlag{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void onInterrupt(int) {
@@ -29,6 +30,10 @@ extern "C" void onInterrupt(int) {
 
 extern "C" void onLeave(int signal) {
     leaveFlag = signal;
+}
+
+extern "C" void onResume(int) {
+    resumeFlag = 1;
 }
 
 }  // namespace
@@ -54,6 +59,10 @@ void catchInterrupts() {
     sigaction(SIGHUP, &leave, nullptr);
     // A write to a pipe nobody reads fails instead (see outputLost).
     std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction resume {};
+    resume.sa_handler = onResume;
+    sigemptyset(&resume.sa_mask);
+    sigaction(SIGCONT, &resume, nullptr);
 #endif
 }
 
@@ -64,6 +73,10 @@ void outputLost() {
 
 bool interruptPending() {
     return interruptFlag != 0;
+}
+
+bool takeResume() {
+    return resumeFlag.exchange(0) != 0;
 }
 
 bool takeInterrupt() {

@@ -24,6 +24,10 @@ int leaveSignal();
 // SIGPIPE on its next line.
 void outputLost();
 
+// True once after the host was stopped (Ctrl-Z) and continued (fg): the
+// terminal needs its editing mode again.
+bool takeResume();
+
 // True while long work should stop: a Ctrl-C is pending or the host is to leave.
 bool workShouldStop();
 

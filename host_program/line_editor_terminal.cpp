@@ -85,6 +85,20 @@ public:
         freshLine();
     }
 
+    void resume() override {
+        // Leaving and entering unbuffered mode sets the terminal's mode again
+        // (libedit thinks it is still set); the typed line comes back.
+        const LineInfo* line = el_line(editor_);
+        const std::string typed(line->buffer,
+                                static_cast<std::size_t>(line->lastchar - line->buffer));
+        std::fputs("\r\n", stdout);
+        freshLine();
+        if (!typed.empty()) {
+            el_insertstr(editor_, typed.c_str());
+            redrawPrompt();
+        }
+    }
+
     void clearScreen() override {
         std::fputs("\x1b[H\x1b[2J", stdout);
         redrawPrompt();

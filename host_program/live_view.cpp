@@ -77,6 +77,13 @@ void LiveView::clearScreen() {
         terminal_.clearScreen();
         return;
     }
+    redraw();
+}
+
+void LiveView::redraw() {
+    if (!enabled_) {
+        return;
+    }
     // Laid out afresh: the layout clears the screen and draws every row.
     laidOutFor_ = {};
     shown_.clear();

@@ -29,6 +29,9 @@ public:
     // Clears the screen (the clear command, Ctrl-L), then draws the view
     // again when it is on.
     void clearScreen();
+    // Lays the view out and draws it anew, when it is on (the screen was
+    // someone else's for a while).
+    void redraw();
     bool enabled() const { return enabled_; }
 
     // Matches a delivery to the slot whose line it is.

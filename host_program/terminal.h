@@ -45,6 +45,9 @@ public:
     virtual void cancelLine() = 0;
     // Clears the screen, leaving the prompt at the top.
     virtual void clearScreen() = 0;
+    // The host was stopped and continued: the shell had the terminal in
+    // between, so the editing mode is set again and the prompt drawn anew.
+    virtual void resume() {}
 
     // Writes a line above the prompt, keeping the line being typed.
     virtual void print(std::string_view line, bool isError) = 0;

@@ -135,6 +135,32 @@ TEST(ConsoleKeys, SigtermSavesAndLeavesDuringFrames) {
               std::string::npos);
 }
 
+// Ctrl-Z hands the terminal back to the shell, which sets its own mode;
+// after fg the keys edit the line again (Tab completes, Backspace deletes)
+// instead of landing on the screen as they are.
+TEST(ConsoleKeys, EditingWorksAgainAfterSuspendAndResume) {
+    if (Tmux::tmuxPath().empty() || !fs::exists("/bin/bash")) {
+        GTEST_SKIP() << "tmux or bash is not installed";
+    }
+    const fs::path folder = freshFolder("suspend");
+    Tmux tmux;
+    ASSERT_TRUE(tmux.start("job", 100, 30, "exec /bin/bash --norc --noprofile"));
+    tmux.keys("job", {hostCommandIn(folder, "--no-config --load stickweaver"), "Enter"});
+    tmux.captureHolding("job", "stickweaver>");
+    tmux.keys("job", {"C-z"});
+    tmux.captureHolding("job", "Stopped");
+    tmux.keys("job", {"fg", "Enter"});
+    tmux.keys("job", {"exp", "Tab", "1x", "BSpace", "Enter"});
+    const std::string screen = tmux.captureHolding("job", "\ntemplate:    (empty)\n");
+    // The line editor drew the line; the terminal's own echo would have put
+    // "exp", the tab and the rest on the screen as they came.
+    EXPECT_NE(screen.find("stickweaver> explain 1\ntemplate:    (empty)\n"), std::string::npos)
+        << screen;
+    tmux.keys("job", {"quit", "Enter"});
+    tmux.keys("job", {"exit", "Enter"});
+    EXPECT_TRUE(tmux.ended("job"));
+}
+
 // Standard output into a file: the console still takes lines, quit works,
 // and the file gets the printed lines alone, no prompt and no escape.
 TEST(ConsoleKeys, QuitWorksWithStandardOutputRedirected) {
