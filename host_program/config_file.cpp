@@ -1,21 +1,19 @@
 #include "config_file.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <optional>
-#include <system_error>
+
+#include "atomic_file.h"
+#include "host/console_line.h"
+#include "settings_text.h"
 
 namespace swhost {
 namespace {
 
+const char* const kAsideEnding = ".session";
+
 std::string firstWord(const std::string& line) {
-    const auto start = line.find_first_not_of(" \t");
-    if (start == std::string::npos) {
-        return {};
-    }
-    const auto end = line.find_first_of(" \t;", start);
-    return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const host::ConsoleLine parsed = host::splitConsoleLine(line);
+    return parsed.commands.empty() ? std::string() : parsed.commands.front().front();
 }
 
 bool isKnown(const host::HostModel& host, const std::string& word) {
@@ -27,91 +25,195 @@ bool isKnown(const host::HostModel& host, const std::string& word) {
                        [&word](const auto& command) { return command.name == word; });
 }
 
+std::vector<SavedValue> savedValues(const host::HostModel& host) {
+    std::vector<SavedValue> values;
+    for (const auto& variable : host.variables()) {
+        if (variable->saveToConfig()) {
+            values.push_back({variable->name(), variable->value()});
+        }
+    }
+    return values;
+}
+
+// Whether setting the variable to text gives the value it has now: then its
+// line stays as the player wrote it ("1.0" for an int that holds "1").
+bool settingGivesValueNow(const host::HostModel& host, const std::string& name,
+                          const std::string& text) {
+    const auto variable = host.findVariable(name);
+    if (!variable) {
+        return true;
+    }
+    host::ConsoleVariable scratch(name, variable->defaultValue(), "", variable->limits(), false,
+                                  false);
+    scratch.setKind(variable->kind());
+    return scratch.setText(text).ok && scratch.value() == variable->value();
+}
+
+void reportUnwritable(const std::vector<std::string>& names, ConsoleOutput& output) {
+    for (const auto& name : names) {
+        output.error("cannot save " + name +
+                     ": the console cannot read back a value holding a double quote or a line "
+                     "break");
+    }
+}
+
 }  // namespace
 
-std::optional<std::string> settingLine(const std::string& name, const std::string& value) {
-    // The console has no escape for '"', and a line break would end the line.
-    if (value.find_first_of("\"\n\r") != std::string::npos) {
-        return std::nullopt;
+ConfigFile::ConfigFile(std::filesystem::path path) : path_(std::move(path)) {
+    if (const auto kind = notARegularFile(path_)) {
+        throw SettingsRefused("the settings file " + path_.string() + " is " + *kind +
+                              ", not a regular file; the host leaves it alone (name a regular "
+                              "file with --config, or use --no-config)");
     }
-    return name + " \"" + value + "\"";
+}
+
+std::filesystem::path ConfigFile::asidePath() const {
+    std::filesystem::path aside = path_;
+    aside += kAsideEnding;
+    return aside;
+}
+
+ConfigFile::FileLines ConfigFile::readLinesOf(const std::filesystem::path& file) const {
+    FileLines result;
+    OpenedRegularLines opened = openRegularLines(file);
+    if (!opened.reader) {
+        if (!opened.notFound) {
+            result.error = opened.error;
+        }
+        return result;
+    }
+    while (auto line = opened.reader->next()) {
+        if (line->tooLong || host::splitConsoleLine(line->text).unterminatedQuote) {
+            result.unparsable.push_back(result.lines.size() + 1);
+        }
+        result.lines.push_back(std::move(*line));
+    }
+    result.error = opened.reader->error();
+    return result;
+}
+
+void ConfigFile::keepAside(ConsoleOutput& output, const std::string& why) {
+    keptAside_ = true;
+    output.error(path_.string() + ": " + why + "; this run leaves the file as it is and saves " +
+                 "its settings to " + asidePath().string());
 }
 
 void ConfigFile::read(Console& console) {
-    std::ifstream in(path_);
-    if (!in) {
-        return;
+    ConsoleOutput& output = console.output();
+    const FileLines file = readLinesOf(path_);
+    if (!file.error.empty()) {
+        keepAside(output, "cannot read it: " + file.error);
     }
-    std::string line;
-    std::size_t number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (isBlankOrComment(line)) {
+    const std::string name = path_.string();
+    for (std::size_t i = 0; i < file.lines.size(); ++i) {
+        const std::size_t number = i + 1;
+        const InputLine& line = file.lines[i];
+        const auto place = output.at(name, number);
+        if (line.tooLong) {
+            output.error(lineTooLongText() + "; it is not run");
             continue;
         }
-        const std::string word = firstWord(line);
+        if (std::count(file.unparsable.begin(), file.unparsable.end(), number) != 0) {
+            output.error("a double quote is left open, so the line is not run");
+            continue;
+        }
+        if (isBlankOrComment(line.text)) {
+            continue;
+        }
+        const std::string word = firstWord(line.text);
         if (!isKnown(console.host(), word)) {
-            waiting_[word] = line;
+            waiting_.push_back({number, word, line.text});
             continue;
         }
-        if (!console.run(line)) {
-            console.output().info("(in " + path_.string() + " line " + std::to_string(number) +
-                                  ")");
-        }
+        console.run(line.text);
+    }
+    if (!file.unparsable.empty()) {
+        keepAside(output, "holds lines that cannot be parsed");
     }
 }
 
 void ConfigFile::applyWaiting(Console& console) {
+    const auto ready = [&console](const WaitingLine& line) {
+        return isKnown(console.host(), line.word);
+    };
+    // Taken out first: a line may load a plug-in that applies waiting lines in turn.
+    std::vector<WaitingLine> now;
     for (auto it = waiting_.begin(); it != waiting_.end();) {
-        if (console.host().findVariable(it->first)) {
-            const std::string line = it->second;
+        if (ready(*it)) {
+            now.push_back(std::move(*it));
             it = waiting_.erase(it);
-            console.run(line);
         } else {
             ++it;
         }
     }
+    for (const WaitingLine& line : now) {
+        const auto place = console.output().at(path_.string(), line.number);
+        console.run(line.text);
+    }
 }
 
-bool ConfigFile::write(const host::HostModel& host, ConsoleOutput& output) const {
-    std::map<std::string, std::string> lines = waiting_;
-    for (const auto& variable : host.variables()) {
-        if (!variable->saveToConfig()) {
-            continue;
-        }
-        if (const auto line = settingLine(variable->name(), variable->value())) {
-            lines[variable->name()] = *line;
-        } else {
-            output.error("cannot save " + variable->name() +
-                         ": the console cannot read back a value holding a double quote or a "
-                         "line break");
-        }
+void ConfigFile::reportWaiting(ConsoleOutput& output) const {
+    if (waiting_.empty()) {
+        return;
     }
+    // The first few by name; a whole file of a plug-in's lines would make a
+    // line too long to read.
+    constexpr std::size_t kNamed = 3;
+    std::string list;
+    for (std::size_t i = 0; i < waiting_.size() && i < kNamed; ++i) {
+        list += (i == 0 ? "" : ", ") + std::string("line ") + std::to_string(waiting_[i].number) +
+                " (" + waiting_[i].word + ")";
+    }
+    if (waiting_.size() > kNamed) {
+        list += " and " + std::to_string(waiting_.size() - kNamed) + " more";
+    }
+    const bool one = waiting_.size() == 1;
+    output.info(path_.string() + ": " + std::to_string(waiting_.size()) +
+                (one ? " line waits for a plug-in to register the command or variable it starts "
+                       "with: "
+                     : " lines wait for a plug-in to register the command or variable they "
+                       "start with: ") +
+                list);
+}
 
-    std::error_code error;
-    if (path_.has_parent_path()) {
-        std::filesystem::create_directories(path_.parent_path(), error);
+bool ConfigFile::saveAside(const host::HostModel& host, ConsoleOutput& output) {
+    const SettingsRewrite fresh = rewriteSettings(
+        {}, savedValues(host), [](const std::string&, const std::string&) { return false; });
+    reportUnwritable(fresh.unwritable, output);
+    const std::string failure = replaceFileAtomically(asidePath(), fresh.bytes);
+    if (!failure.empty()) {
+        output.error("cannot save the settings to " + asidePath().string() + ": " + failure);
+        return false;
     }
-    std::filesystem::path fresh = path_;
-    fresh += ".new";
-    {
-        // Binary, so lines end in "\n" on Windows too and the file is the same everywhere.
-        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-        out << "# stickweaver-host settings: console lines, read at start, written on exit\n";
-        for (const auto& entry : lines) {
-            out << entry.second << '\n';
-        }
-        out.flush();
-        if (!out) {
-            output.error("cannot write " + fresh.string());
-            std::filesystem::remove(fresh, error);
-            return false;
-        }
+    output.info("settings saved to " + asidePath().string() + " (" + path_.string() +
+                " is left as it was)");
+    return true;
+}
+
+bool ConfigFile::save(const host::HostModel& host, ConsoleOutput& output) {
+    if (keptAside_) {
+        return saveAside(host, output);
     }
-    std::filesystem::rename(fresh, path_, error);
-    if (error) {
-        output.error("cannot replace " + path_.string() + ": " + error.message());
-        std::filesystem::remove(fresh, error);
+    // Read again: the player may have edited the file while the host ran.
+    const FileLines file = readLinesOf(path_);
+    if (!file.error.empty()) {
+        keepAside(output, "cannot read it now: " + file.error);
+        return saveAside(host, output);
+    }
+    if (!file.unparsable.empty()) {
+        keepAside(output,
+                  "line " + std::to_string(file.unparsable.front()) + " cannot be parsed now");
+        return saveAside(host, output);
+    }
+    const SettingsRewrite rewrite = rewriteSettings(
+        file.lines, savedValues(host), [&host](const std::string& name, const std::string& text) {
+            return settingGivesValueNow(host, name, text);
+        });
+    reportUnwritable(rewrite.unwritable, output);
+    const std::string failure = replaceFileAtomically(path_, rewrite.bytes);
+    if (!failure.empty()) {
+        output.error("cannot save the settings to " + path_.string() + ": " + failure +
+                     "; the file is left as it was");
         return false;
     }
     return true;

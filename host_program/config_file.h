@@ -1,41 +1,75 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
-#include <optional>
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "console.h"
+#include "line_reader.h"
 
 namespace swhost {
 
-// The host's settings file: console lines read at start, and the values of
-// the variables that ask to be saved, written back on exit. A line for a
-// variable no plug-in has registered yet waits until one does, so templates
-// survive a session in which their plug-in was never loaded.
+// The settings file named something that is not a regular file (a device, a
+// FIFO, a folder): the host does not start on it and leaves it untouched.
+class SettingsRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The host's settings file: console lines run at start, in order, as if
+// typed. The host owns only the values of the variables plug-ins mark as
+// saved (stickweaver's aCommand1-9 and its settings): a save rewrites those
+// values and keeps every other byte (see settings_text.h). A line whose first
+// word names nothing yet waits until a plug-in registers a variable of that
+// name, so templates survive a session in which their plug-in was never
+// loaded. A file that cannot be read, or holds a line that cannot be parsed
+// (a quote left open, a line over the length limit), is never written by that
+// run: its saves go beside it, to asidePath().
 class ConfigFile {
 public:
-    explicit ConfigFile(std::filesystem::path path) : path_(std::move(path)) {}
+    // Throws SettingsRefused when path (its links followed) exists and is not
+    // a regular file.
+    explicit ConfigFile(std::filesystem::path path);
 
     const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path asidePath() const;
+    bool keptAside() const { return keptAside_; }
 
-    // Runs the file's lines (a missing file is a first start, not an error).
+    // Runs the file's lines; errors name FILE:LINE. A missing file is a first
+    // start, not an error.
     void read(Console& console);
     // Runs the waiting lines whose variable exists now.
     void applyWaiting(Console& console);
-    // Writes a new file beside the old one and renames it over it, so a crash
-    // mid-write never leaves half a file. Reports failures as error lines.
-    bool write(const host::HostModel& host, ConsoleOutput& output) const;
-
+    // Says which lines still wait (once start-up is over).
+    void reportWaiting(ConsoleOutput& output) const;
     std::size_t waitingCount() const { return waiting_.size(); }
 
-private:
-    std::filesystem::path path_;
-    std::map<std::string, std::string> waiting_;  // variable name -> its line
-};
+    // Writes the values of the saved variables (to asidePath() when kept
+    // aside). Failures are reported, naming the file and why, and leave the
+    // old file as it was; returns whether the settings were written.
+    bool save(const host::HostModel& host, ConsoleOutput& output);
 
-// The console line that sets name to value, or nothing when the console
-// cannot express the value (it holds a double quote or a line break).
-std::optional<std::string> settingLine(const std::string& name, const std::string& value);
+private:
+    struct WaitingLine {
+        std::size_t number;
+        std::string word;
+        std::string text;
+    };
+    struct FileLines {
+        std::vector<InputLine> lines;
+        std::vector<std::size_t> unparsable;  // numbers of lines that cannot be parsed
+        std::string error;                    // why the file cannot be read
+    };
+
+    FileLines readLinesOf(const std::filesystem::path& file) const;
+    void keepAside(ConsoleOutput& output, const std::string& why);
+    bool saveAside(const host::HostModel& host, ConsoleOutput& output);
+
+    std::filesystem::path path_;
+    std::vector<WaitingLine> waiting_;
+    bool keptAside_ = false;
+};
 
 }  // namespace swhost

@@ -12,15 +12,22 @@ Console::Console(std::shared_ptr<host::HostModel> host, ConsoleOutput& output)
 
 void Console::addCommand(std::string name, std::string description,
                          std::function<void(const CommandArgs&)> handler) {
-    ConsoleOutput* output = &output_;
     host_->registerCommand(std::move(name), std::move(description),
-                           [output, handler = std::move(handler)](const CommandArgs& args) {
+                           [this, handler = std::move(handler)](const CommandArgs& args) {
                                try {
                                    handler(args);
                                } catch (const std::exception& failure) {
-                                   output->error(failure.what());
+                                   output_.error(callerPrefix() + failure.what());
                                }
                            });
+}
+
+std::string Console::callerPrefix() const {
+    const host::OwnerId caller = host_->currentCaller();
+    if (caller == host::kHostOwner) {
+        return {};
+    }
+    return "plug-in '" + host_->ownerName(caller) + "': ";
 }
 
 bool Console::run(std::string_view line) {

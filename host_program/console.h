@@ -20,13 +20,18 @@ public:
     Console(std::shared_ptr<host::HostModel> host, ConsoleOutput& output);
 
     // Registers a host command. The handler throws CommandError (or any
-    // exception) to fail; the console reports it as one error line.
+    // exception) to fail; the console reports it as one error line, which
+    // names the plug-in when a plug-in ran the command.
     void addCommand(std::string name, std::string description,
                     std::function<void(const CommandArgs&)> handler);
 
     // Runs one console line. Blank lines and lines starting with '#' or "//"
     // do nothing. Returns false when the line wrote an error.
     bool run(std::string_view line);
+
+    // "plug-in 'NAME': " while a plug-in's line runs, else "": what errors
+    // caused by a plug-in start with.
+    std::string callerPrefix() const;
 
     ConsoleOutput& output() { return output_; }
     host::HostModel& host() { return *host_; }

@@ -1,5 +1,9 @@
 #include "console_output.h"
 
+#include "command_args.h"
+#include "interrupts.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -19,18 +23,36 @@ void ConsoleOutput::error(std::string_view message) {
     if (countingPaused_ == 0) {
         ++errorCount_;
     }
-    std::string line = "error: ";
-    line += message;
-    writer_(line, true);
+    std::string text = places_.empty() ? std::string() : places_.back() + ": ";
+    text += message;
+    writer_("error: " + visibleText(text), true);
+}
+
+ConsoleOutput::Place::Place(ConsoleOutput& output, std::string where) : output_(output) {
+    output_.places_.push_back(std::move(where));
+}
+
+ConsoleOutput::Place::~Place() {
+    output_.places_.pop_back();
+}
+
+ConsoleOutput::Place ConsoleOutput::at(const std::string& file, std::size_t line) {
+    return Place(*this, file + ":" + std::to_string(line));
 }
 
 void writeToStandardStreams(std::string_view line, bool isError) {
-    std::FILE* stream = isError ? stderr : stdout;
     // Flush the other stream first so lines keep their order in a shared pipe.
     std::fflush(isError ? stdout : stderr);
+    writeLineTo(isError ? stderr : stdout, line);
+}
+
+void writeLineTo(std::FILE* stream, std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stream);
     std::fputc('\n', stream);
-    std::fflush(stream);
+    if (std::fflush(stream) != 0 && errno == EPIPE) {
+        outputLost();
+    }
+    std::clearerr(stream);
 }
 
 }  // namespace swhost

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace swhost {
 
@@ -19,8 +21,23 @@ public:
     void setWriter(Writer writer);
 
     void info(std::string_view line);
-    // Writes "error: " and the message to the error stream.
+    // Writes "error: ", the place being run ("FILE:LINE: ") if any, and the
+    // message to the error stream, control bytes made visible (visibleText).
     void error(std::string_view message);
+
+    // Names the file and line being run for as long as it lives; the
+    // innermost place is the one errors name.
+    class Place {
+    public:
+        Place(ConsoleOutput& output, std::string where);
+        Place(const Place&) = delete;
+        Place& operator=(const Place&) = delete;
+        ~Place();
+
+    private:
+        ConsoleOutput& output_;
+    };
+    [[nodiscard]] Place at(const std::string& file, std::size_t line);
 
     // Errors written while a module callback runs belong to the module's
     // doings, not to the console line that started the frame; they are shown
@@ -31,6 +48,7 @@ public:
 
 private:
     Writer writer_;
+    std::vector<std::string> places_;
     std::uint64_t errorCount_ = 0;
     int countingPaused_ = 0;
 };
@@ -38,5 +56,9 @@ private:
 // Writes straight to stdout / stderr, flushing each line so that both streams
 // stay in order when they share one pipe.
 void writeToStandardStreams(std::string_view line, bool isError);
+
+// Writes line and a line end to stream and flushes it; a stream whose reader
+// has gone makes the host leave (see outputLost).
+void writeLineTo(std::FILE* stream, std::string_view line);
 
 }  // namespace swhost

@@ -1,10 +1,13 @@
 // The Windows console terminal: the frame loop waits on the console's input
 // handle itself and takes the key events that are ready, so typing never
 // holds up a frame. The keys: printable characters, Backspace, Escape (clear
-// the line), Up and Down (history), Enter; Ctrl-D or Ctrl-Z on an empty line
-// closes the input, Ctrl-C stops the host. The prompt line is redrawn through
-// the console's own calls, which every Windows console understands; the live
+// the line), Up and Down (history), Tab (complete), Enter; Ctrl-D or Ctrl-Z
+// on an empty line leaves, Ctrl-C empties the line (or stops the work under
+// way), Ctrl-L clears the screen. The prompt line is drawn through the
+// console's own calls, which every Windows console understands; the live
 // view's control sequences need one that takes virtual-terminal sequences.
+// With standard output redirected the prompt and the typed line are drawn on
+// the console itself (CONOUT$), so only the printed lines reach the output.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -15,9 +18,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <utility>
 #include <vector>
 
+#include "console_output.h"
 #include "terminal.h"
 
 namespace swhost {
@@ -28,24 +32,32 @@ constexpr int kMaxEventsPerRead = 256;
 constexpr std::size_t kHistoryLength = 1000;
 constexpr char kEndOfInput = '\x04';
 constexpr char kEndOfFile = '\x1a';
+constexpr char kClearScreen = '\x0c';
+
+bool isConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != 0;
+}
 
 class ConsoleTerminal final : public Terminal {
 public:
-    ConsoleTerminal(std::string prompt, std::string historyFile)
+    explicit ConsoleTerminal(std::string prompt)
         : prompt_(std::move(prompt)),
-          historyFile_(std::move(historyFile)),
           input_(GetStdHandle(STD_INPUT_HANDLE)),
-          output_(GetStdHandle(STD_OUTPUT_HANDLE)) {
+          output_(GetStdHandle(STD_OUTPUT_HANDLE)),
+          outputIsConsole_(isConsole(output_)) {
+        screen_ = outputIsConsole_ ? output_
+                                   : CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                 OPEN_EXISTING, 0, nullptr);
         inputModeSaved_ = GetConsoleMode(input_, &savedInputMode_) != 0;
-        outputModeSaved_ = GetConsoleMode(output_, &savedOutputMode_) != 0;
+        screenModeSaved_ = GetConsoleMode(screen_, &savedScreenMode_) != 0;
         // Key by key and without the console's echo; Ctrl-C stays a signal.
         SetConsoleMode(input_, ENABLE_PROCESSED_INPUT);
-        if (outputModeSaved_) {
-            SetConsoleMode(output_, savedOutputMode_ | ENABLE_PROCESSED_OUTPUT |
+        if (screenModeSaved_) {
+            SetConsoleMode(screen_, savedScreenMode_ | ENABLE_PROCESSED_OUTPUT |
                                         ENABLE_VIRTUAL_TERMINAL_PROCESSING);
         }
-        loadHistory();
-        recalled_ = history_.size();
         redrawPrompt();
     }
 
@@ -57,10 +69,12 @@ public:
         if (inputModeSaved_) {
             SetConsoleMode(input_, savedInputMode_);
         }
-        if (outputModeSaved_) {
-            SetConsoleMode(output_, savedOutputMode_);
+        if (screenModeSaved_) {
+            SetConsoleMode(screen_, savedScreenMode_);
         }
-        saveHistory();
+        if (!outputIsConsole_ && screen_ != INVALID_HANDLE_VALUE) {
+            CloseHandle(screen_);
+        }
     }
 
     bool waitForInput(std::chrono::steady_clock::time_point deadline) override {
@@ -96,14 +110,33 @@ public:
 
     bool inputClosed() const override { return closed_; }
 
+    void cancelLine() override {
+        writeOut("^C\n");
+        line_.clear();
+        tooLong_ = false;
+        recalled_ = history_.size();
+        redrawPrompt();
+    }
+
+    void clearScreen() override {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (!outputIsConsole_ || GetConsoleScreenBufferInfo(screen_, &info) == 0) {
+            return;
+        }
+        const COORD origin{0, 0};
+        const auto cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+        DWORD written = 0;
+        FillConsoleOutputCharacterA(screen_, ' ', cells, origin, &written);
+        FillConsoleOutputAttribute(screen_, info.wAttributes, cells, origin, &written);
+        SetConsoleCursorPosition(screen_, origin);
+        redrawPrompt();
+    }
+
     void print(std::string_view line, bool isError) override {
-        std::FILE* stream = isError ? stderr : stdout;
         // Clear the prompt line, write the text, then draw the prompt and the
         // half-typed line again below it.
         clearLine();
-        std::fwrite(line.data(), 1, line.size(), stream);
-        std::fputc('\n', stream);
-        std::fflush(stream);
+        writeLineTo(isError ? stderr : stdout, line);
         redrawPrompt();
     }
 
@@ -117,7 +150,7 @@ public:
     TerminalSize size() const override {
         TerminalSize result;
         CONSOLE_SCREEN_BUFFER_INFO info{};
-        if (GetConsoleScreenBufferInfo(output_, &info) != 0) {
+        if (GetConsoleScreenBufferInfo(screen_, &info) != 0) {
             const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
             const int columns = info.srWindow.Right - info.srWindow.Left + 1;
             if (rows > 0 && columns > 0) {
@@ -128,25 +161,47 @@ public:
         return result;
     }
 
+    bool drawsOnScreen() const override { return outputIsConsole_; }
+
+    void setHistory(const std::vector<std::string>& lines) override {
+        history_ = lines;
+        if (history_.size() > kHistoryLength) {
+            history_.erase(history_.begin(),
+                           history_.end() - static_cast<std::ptrdiff_t>(kHistoryLength));
+        }
+        recalled_ = history_.size();
+    }
+
+    std::vector<std::string> history() const override { return history_; }
+
 private:
-    static void writeOut(std::string_view bytes) {
-        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-        std::fflush(stdout);
+    // The prompt and the typed line go to the screen: through standard output
+    // when that is the console, so they keep their order with printed lines.
+    void writeOut(std::string_view bytes) const {
+        if (outputIsConsole_) {
+            std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+            std::fflush(stdout);
+            return;
+        }
+        if (screen_ != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            WriteConsoleA(screen_, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                          nullptr);
+        }
     }
 
     // Blanks the cursor's line and puts the cursor at its start.
     void clearLine() const {
         std::fflush(stdout);
         CONSOLE_SCREEN_BUFFER_INFO info{};
-        if (GetConsoleScreenBufferInfo(output_, &info) == 0) {
-            writeOut("\r");
+        if (GetConsoleScreenBufferInfo(screen_, &info) == 0) {
             return;
         }
         const COORD start{0, info.dwCursorPosition.Y};
         DWORD written = 0;
-        FillConsoleOutputCharacterA(output_, ' ', static_cast<DWORD>(info.dwSize.X), start,
+        FillConsoleOutputCharacterA(screen_, ' ', static_cast<DWORD>(info.dwSize.X), start,
                                     &written);
-        SetConsoleCursorPosition(output_, start);
+        SetConsoleCursorPosition(screen_, start);
     }
 
     void onKey(const KEY_EVENT_RECORD& key) {
@@ -162,6 +217,7 @@ private:
                 return;
             case VK_ESCAPE:
                 line_.clear();
+                tooLong_ = false;
                 redrawPrompt();
                 return;
             case VK_UP:
@@ -170,27 +226,59 @@ private:
             case VK_DOWN:
                 recall(1);
                 return;
+            case VK_TAB:
+                complete();
+                return;
             default:
                 break;
         }
         const char typed = key.uChar.AsciiChar;
         if ((typed == kEndOfInput || typed == kEndOfFile) && line_.empty()) {
-            closed_ = true;
+            requestEnd();
+            return;
+        }
+        if (typed == kClearScreen) {
+            requestClear();
             return;
         }
         // Bytes as the console's code page gives them; control keys do nothing.
         if (static_cast<unsigned char>(typed) >= 0x20 && typed != '\x7f') {
+            if (line_.size() >= kMaxLineLength) {
+                tooLong_ = true;
+                return;
+            }
             line_ += typed;
             writeOut(std::string_view(&typed, 1));
         }
     }
 
+    void complete() {
+        const Completion completion = completionFor(line_);
+        if (!completion.insert.empty()) {
+            line_ += completion.insert;
+            redrawPrompt();
+            return;
+        }
+        if (!completion.choices.empty()) {
+            std::string shown;
+            for (const std::string& choice : completion.choices) {
+                shown += choice + "  ";
+            }
+            clearLine();
+            writeOut(shown + "\n");
+            redrawPrompt();
+        }
+    }
+
     void acceptLine() {
         writeOut("\n");
-        std::string line = std::move(line_);
+        InputLine line;
+        line.end = "\n";
+        line.tooLong = std::exchange(tooLong_, false);
+        line.text = line.tooLong ? std::string() : std::move(line_);
         line_.clear();
-        if (!line.empty() && (history_.empty() || history_.back() != line)) {
-            history_.push_back(line);
+        if (!line.text.empty() && (history_.empty() || history_.back() != line.text)) {
+            history_.push_back(line.text);
             if (history_.size() > kHistoryLength) {
                 history_.erase(history_.begin());
             }
@@ -214,41 +302,17 @@ private:
         redrawPrompt();
     }
 
-    void loadHistory() {
-        if (historyFile_.empty()) {
-            return;
-        }
-        std::ifstream in(historyFile_, std::ios::binary);
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty()) {
-                history_.push_back(line);
-            }
-        }
-        if (history_.size() > kHistoryLength) {
-            history_.erase(history_.begin(),
-                           history_.end() - static_cast<std::ptrdiff_t>(kHistoryLength));
-        }
-    }
-
-    void saveHistory() const {
-        if (historyFile_.empty()) {
-            return;
-        }
-        std::ofstream out(historyFile_, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : history_) {
-            out << line << '\n';
-        }
-    }
-
     std::string prompt_;
-    std::string historyFile_;
     HANDLE input_;
     HANDLE output_;
+    bool outputIsConsole_;
+    HANDLE screen_ = INVALID_HANDLE_VALUE;
     DWORD savedInputMode_ = 0;
-    DWORD savedOutputMode_ = 0;
+    DWORD savedScreenMode_ = 0;
     bool inputModeSaved_ = false;
-    bool outputModeSaved_ = false;
+    bool screenModeSaved_ = false;
     std::string line_;
+    bool tooLong_ = false;
     std::vector<std::string> history_;
     std::size_t recalled_ = 0;
     bool closed_ = false;
@@ -256,14 +320,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Terminal> openLineEditorTerminal(const std::string& prompt,
-                                                 const std::string& historyFile) {
-    return std::make_unique<ConsoleTerminal>(prompt, historyFile);
+std::unique_ptr<Terminal> openTerminal(const std::string& prompt) {
+    return std::make_unique<ConsoleTerminal>(prompt);
 }
 
 bool standardInputIsTerminal() {
-    DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+    return isConsole(GetStdHandle(STD_INPUT_HANDLE));
 }
 
 }  // namespace swhost

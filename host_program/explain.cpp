@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "stickweaver/templates/activity_gate.h"
 #include "stickweaver/templates/command_line.h"
 #include "stickweaver/templates/delivery_rules.h"
 #include "stickweaver/templates/variable_substitution.h"
@@ -88,9 +89,51 @@ Explanation explainTemplate(const std::string& templateText, const sw::Controlle
     return out;
 }
 
+GateExplanation explainGate(const GateInputs& inputs) {
+    sw::GameStateAnswers answers;
+    answers.freeplay = inputs.state.mode == host::GameMode::Freeplay;
+    answers.customTraining = inputs.state.mode == host::GameMode::CustomTraining;
+    answers.online = inputs.state.mode == host::GameMode::OnlineGame;
+    answers.replay = inputs.state.mode == host::GameMode::Replay;
+    answers.replayPlayback = inputs.replayPlayback;
+
+    std::vector<std::string_view> reasons;
+    const auto stop = [](std::string_view why) { return GateExplanation{false, std::string(why)}; };
+    const sw::GateAnswer state = sw::stateGate(answers);
+    if (!state.passes) {
+        return stop(state.why);
+    }
+    reasons.push_back(state.why);
+    const sw::GateAnswer camera = sw::cameraTest(inputs.state.cameraPresent);
+    if (!camera.passes) {
+        return stop(camera.why);
+    }
+    reasons.push_back(camera.why);
+    const sw::SpectatingAnswer rule =
+        sw::spectatingRule(inputs.workWhileSpectating, answers.online, answers.replay);
+    if (rule.verdict == sw::SpectatingVerdict::Stop) {
+        return stop(rule.why);
+    }
+    if (rule.verdict == sw::SpectatingVerdict::AskForLocalCar) {
+        const sw::GateAnswer car = sw::spectatingWithLocalCar(inputs.state.localCarPresent);
+        if (!car.passes) {
+            return stop(car.why);
+        }
+        reasons.push_back(car.why);
+    } else {
+        reasons.push_back(rule.why);
+    }
+    GateExplanation acts{true, {}};
+    for (const std::string_view reason : reasons) {
+        acts.why += (acts.why.empty() ? "" : "; ") + std::string(reason);
+    }
+    return acts;
+}
+
 std::vector<std::string> explanationLines(const std::string& templateText,
                                           const std::string& valuesSource,
-                                          const Explanation& explanation) {
+                                          const Explanation& explanation,
+                                          const GateExplanation& gate) {
     std::vector<std::string> lines;
     lines.push_back("template:    " + (templateText.empty() ? "(empty)" : templateText));
     lines.push_back("values from: " + valuesSource);
@@ -100,6 +143,9 @@ std::vector<std::string> explanationLines(const std::string& templateText,
     if (!explanation.line.empty()) {
         lines.push_back("line:        " + explanation.line);
     }
+    lines.push_back("acts now:    " + (gate.acts
+                                           ? "yes: " + gate.why
+                                           : "no: " + gate.why + "; nothing is delivered now"));
     lines.push_back("delivery:    " + explanation.how);
     return lines;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_model.h"
 #include "stickweaver/templates/controller_values.h"
 
 namespace swhost {
@@ -31,9 +32,26 @@ struct Explanation {
 Explanation explainTemplate(const std::string& templateText, const sw::ControllerReadings& values,
                             const DeliverySettings& settings);
 
+// What decides whether the plug-in acts in a frame, as the host sees it.
+struct GateInputs {
+    host::GameState state;
+    bool replayPlayback = false;  // the host fired BeginState and no EndState since
+    bool workWhileSpectating = false;
+};
+
+struct GateExplanation {
+    bool acts = false;
+    std::string why;
+};
+
+// Whether the plug-in would act in a frame now, and why: asked of the same
+// gate steps the plug-in's frame driver takes, in its order.
+GateExplanation explainGate(const GateInputs& inputs);
+
 // The explanation as console lines, aligned under short labels.
 std::vector<std::string> explanationLines(const std::string& templateText,
                                           const std::string& valuesSource,
-                                          const Explanation& explanation);
+                                          const Explanation& explanation,
+                                          const GateExplanation& gate);
 
 }  // namespace swhost

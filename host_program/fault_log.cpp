@@ -2,39 +2,53 @@
 
 namespace swhost {
 
-void FaultLog::report(const std::string& plugin, const std::string& what) {
-    if (active_ && plugin == lastPlugin_ && what == lastWhat_) {
-        ++repeats_;
-        seenThisFrame_ = true;
+void FaultLog::report(const std::string& plugin, const std::string& where,
+                      const std::string& message) {
+    const Callback callback{plugin, where};
+    if (const auto found = running_.find(callback); found != running_.end()) {
+        ++found->second.more;
+        found->second.lastMessage = message;
+        found->second.seenThisFrame = true;
         return;
     }
-    closeRepeat();
-    output_.info("fault: plug-in '" + plugin + "' failed in " + what + " (the host goes on)");
-    lastPlugin_ = plugin;
-    lastWhat_ = what;
-    active_ = true;
-    seenThisFrame_ = true;
-    repeats_ = 0;
+    write("plug-in '" + plugin + "' failed in " + where + ": " + message + " (the host goes on)");
+    running_.emplace(callback, Repeat{});
 }
 
 void FaultLog::endFrame() {
-    if (active_ && !seenThisFrame_) {
-        closeRepeat();
+    for (auto it = running_.begin(); it != running_.end();) {
+        if (!it->second.seenThisFrame) {
+            close(it->first, it->second);
+            it = running_.erase(it);
+        } else {
+            it->second.seenThisFrame = false;
+            ++it;
+        }
     }
-    seenThisFrame_ = false;
 }
 
 void FaultLog::flush() {
-    closeRepeat();
+    for (const auto& [callback, repeat] : running_) {
+        close(callback, repeat);
+    }
+    running_.clear();
 }
 
-void FaultLog::closeRepeat() {
-    if (active_ && repeats_ > 0) {
-        output_.info("fault: plug-in '" + lastPlugin_ + "' failed the same way " +
-                     std::to_string(repeats_) + " more time" + (repeats_ == 1 ? "" : "s"));
+void FaultLog::close(const Callback& callback, const Repeat& repeat) {
+    if (repeat.more == 0) {
+        return;
     }
-    active_ = false;
-    repeats_ = 0;
+    write("plug-in '" + callback.first + "' failed in " + callback.second + " " +
+          std::to_string(repeat.more) + " more time" + (repeat.more == 1 ? "" : "s") +
+          ", the last: " + repeat.lastMessage);
+}
+
+void FaultLog::write(const std::string& message) {
+    // A fault is the plug-in's doing, and a count may come out while any
+    // console line runs: neither is held against the line.
+    output_.pauseCounting();
+    output_.error(message);
+    output_.resumeCounting();
 }
 
 }  // namespace swhost

@@ -20,6 +20,9 @@ public:
 
     void registerCommands();
 
+    // Whether the host last fired the replay-playback begin event (and no end since).
+    bool playbackRunning() const { return playbackRunning_; }
+
 private:
     void fire(const std::string& eventName);
     void createVariable(const std::string& name, const std::string& value,

@@ -31,6 +31,9 @@ HostOptions parseHostOptions(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) {
                 throw std::invalid_argument(arg + " needs a value");
             }
+            if (args[i + 1].empty()) {
+                throw std::invalid_argument(arg + " needs a value, not an empty word");
+            }
             return args[++i];
         };
         if (arg == "--script") {
@@ -73,24 +76,34 @@ offers the host's console, so templates can be written and tried anywhere.
 
   --load MODULE      load a plug-in at start (a path, or a name in the module
                      folder, such as "stickweaver"); may be repeated
-  --script FILE      run console lines from FILE ("-" for standard input) and
-                     leave; frames run only where the script says "frames N".
-                     Standard input that is not a terminal is a script too.
-  --exec FILE        run console lines from FILE before the console starts
-  --config FILE      the settings file: read at start, written on exit
-                     (interactive default: ~/.config/stickweaver/host.cfg;
-                     scripts have none unless named)
-  --no-config        no settings file
+  --script FILE      run console lines from FILE ("-" for standard input; a
+                     pipe or FIFO works) and leave; frames run only where the
+                     script says "frames N". Standard input that is not a
+                     terminal is a script too.
+  --exec FILE        run console lines from FILE at start, after the settings
+                     file and the --load modules; may be repeated
+  --config FILE      the settings file: console lines run at start; a save
+                     rewrites only the values of the plug-ins' saved
+                     variables and keeps every other byte (interactive
+                     default: ~/.config/stickweaver/host.cfg; scripts have
+                     none unless named)
+  --no-config        no settings file (and no history file)
   --module-dir DIR   where bare module names are looked up (default: the
                      folder of this program)
-  --rate N           frames per second of the interactive loop (default 120)
+  --rate N           frames per second of the interactive loop, 1 to 1000
+                     (default 120)
   --trace            print every delivery a plug-in makes (console: trace on)
   --no-echo          scripts: do not print each line before running it
   --keep-going       scripts: run to the end after an error (the exit code
                      still reports it)
   -h, --help         this text
 
-Type "help" at the console for its commands.
+Errors go to standard error as "error: FILE:LINE: what failed and why". Exit
+codes: 0 success, 1 a failed line, start-up or save, 2 an unusable command
+line or settings file, 128+N ended by signal N. Ctrl-C stops frames N, exec
+and scripts at their next frame or line; SIGTERM and SIGHUP save and leave.
+No line may be longer than 1 MiB. Type "help" at the console for its
+commands; docs/host_program.md has the whole guide.
 )";
 }
 

@@ -1,12 +1,13 @@
 #include "host_session.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "command_args.h"
 #include "command_error.h"
 #include "controller_sample.h"
 #include "explain.h"
+#include "interrupts.h"
+#include "line_runner.h"
 #include "plugin_commands.h"
 
 namespace swhost {
@@ -39,11 +40,27 @@ HostSession::HostSession(const SessionSettings& settings)
       frames_(*host_, calls_, faults_),
       trace_(output_, [this](host::OwnerId owner) { return registry_.nameOf(owner); }),
       game_(console_, frames_, calls_),
-      controllers_(console_) {
+      controllers_(console_),
+      confirmUnsavedQuit_(settings.confirmUnsavedQuit) {
+    if (settings.configFile) {
+        config_.emplace(*settings.configFile);
+    }
     host_->setLogSink([this](const std::string& line) { output_.info(line); });
-    host_->setFaultReporter([this](const std::string& plugin, const std::string& what) {
-        faults_.report(plugin, what);
+    host_->setReportSink([this](const host::HostModel::ConsoleReport& report) {
+        if (report.kind == host::HostModel::ConsoleReport::Kind::Notice) {
+            output_.info(report.text);
+            return;
+        }
+        // A plug-in's own line (a delivery, say) names the plug-in.
+        const std::string whose = report.caller == host::kHostOwner
+                                      ? ""
+                                      : "plug-in '" + host_->ownerName(report.caller) + "': ";
+        output_.error(whose + report.text);
     });
+    host_->setFaultReporter(
+        [this](const std::string& plugin, const std::string& where, const std::string& message) {
+            faults_.report(plugin, where, message);
+        });
     host_->setDeliveryObserver([this](const host::HostModel::Delivery& delivery) {
         trace_.onDelivery(delivery, host_->frameNumber());
         for (const auto& listener : deliveryListeners_) {
@@ -51,12 +68,11 @@ HostSession::HostSession(const SessionSettings& settings)
         }
     });
     trace_.setEnabled(settings.trace);
-    if (settings.configFile) {
-        config_.emplace(*settings.configFile);
-    }
     registry_.setLoadListener([this](const std::string&) {
         if (config_) {
+            const bool reading = std::exchange(readingSettings_, true);
             config_->applyWaiting(console_);
+            readingSettings_ = reading;
         }
     });
     frames_.addAfterFrame([this] { controllers_.noticeHotPlug(); });
@@ -69,26 +85,59 @@ HostSession::~HostSession() {
 
 void HostSession::readConfig() {
     if (config_) {
+        readingSettings_ = true;
         config_->read(console_);
+        readingSettings_ = false;
     }
 }
 
-void HostSession::shutdown() {
+void HostSession::finishStart() {
+    if (config_) {
+        config_->reportWaiting(output_);
+    }
+}
+
+bool HostSession::shutdown() {
     if (shutDown_) {
-        return;
+        return !saveFailed_;
     }
     shutDown_ = true;
-    if (config_) {
-        config_->write(*host_, output_);
+    if (config_ && !savedAtQuit_) {
+        saveFailed_ = !config_->save(*host_, output_);
     }
     registry_.unloadAll();
     faults_.flush();
     controllers_.unplugAll();
+    return !saveFailed_;
+}
+
+void HostSession::requestQuit() {
+    if (!confirmUnsavedQuit_ || !config_ || quitAskedOnce_) {
+        quit_ = true;
+        return;
+    }
+    const bool saved = config_->save(*host_, output_);
+    if (saved && !config_->keptAside()) {
+        savedAtQuit_ = true;
+        quit_ = true;
+        return;
+    }
+    quitAskedOnce_ = true;
+    output_.info(saved ? config_->path().string() +
+                             " is left as it was and this session's settings are in " +
+                             config_->asidePath().string() + ": quit again to leave"
+                       : std::string("the settings are not saved: quit again to leave without "
+                                     "them (the save is tried once more)"));
 }
 
 void HostSession::addDeliveryListener(
     std::function<void(const host::HostModel::Delivery&)> listener) {
     deliveryListeners_.push_back(std::move(listener));
+}
+
+const std::vector<std::string>& HostSession::interactiveCommandNames() {
+    static const std::vector<std::string> names{"clear", "live", "pause", "resume"};
+    return names;
 }
 
 void HostSession::registerCommands() {
@@ -105,42 +154,61 @@ void HostSession::registerCommands() {
     });
     const auto quit = [this](const CommandArgs& args) {
         expectArgCount(args, 0, 0, "quit");
+        if (readingSettings_) {
+            throw CommandError("quit and exit are not run from the settings file");
+        }
         requestQuit();
     };
     console_.addCommand("quit", "Save the settings file and leave", quit);
     console_.addCommand("exit", "Save the settings file and leave", quit);
-    console_.addCommand("frames", "Run N frames now", [this](const CommandArgs& args) {
-        expectArgCount(args, 1, 1, "frames N");
-        const auto count = parseInteger(args[0], 0, kMaxFramesPerCommand, "the frame count");
-        if (calls_.inside()) {
-            throw CommandError("frames cannot run from inside a plug-in's callback");
-        }
-        for (std::int64_t i = 0; i < count && !quit_; ++i) {
-            frames_.runFrame();
-        }
-    });
+    console_.addCommand(
+        "frames", "Run N frames now (Ctrl-C stops them)", [this](const CommandArgs& args) {
+            expectArgCount(args, 1, 1, "frames N");
+            runFrames(parseInteger(args[0], 0, kMaxFramesPerCommand, "the frame count"));
+        });
     console_.addCommand("trace", "Print every delivery a plug-in makes (on) or not (off)",
                         [this](const CommandArgs& args) {
                             expectArgCount(args, 1, 1, "trace on|off");
                             trace_.setEnabled(parseSwitch(args[0], "trace"));
                         });
-    console_.addCommand(
-        "explain",
-        "Show what a template slot (1-9) or a quoted template does with the controller now",
-        [this](const CommandArgs& args) { explain(args); });
+    console_.addCommand("explain",
+                        "Show what a template slot (1-9) or a quoted template does with the "
+                        "controller now, and whether the plug-in acts now",
+                        [this](const CommandArgs& args) { explain(args); });
     console_.addCommand("saveconfig", "Write the settings file now",
                         [this](const CommandArgs& args) {
                             expectArgCount(args, 0, 0, "saveconfig");
                             if (!config_) {
                                 throw CommandError("this run has no settings file (see --config)");
                             }
-                            if (config_->write(*host_, output_)) {
+                            if (!config_->save(*host_, output_)) {
+                                throw CommandError("the settings file was not saved");
+                            }
+                            if (!config_->keptAside()) {
                                 output_.info("settings written to " + config_->path().string());
                             }
                         });
+    for (const std::string& name : interactiveCommandNames()) {
+        console_.addCommand(name, "Only in the interactive console", [name](const CommandArgs&) {
+            throw CommandError(name + " works only in the interactive console");
+        });
+    }
     registerPluginCommands(console_, registry_, calls_);
     game_.registerCommands();
     controllers_.registerCommands();
+}
+
+void HostSession::runFrames(std::int64_t count) {
+    if (calls_.inside()) {
+        throw CommandError("frames cannot run from inside a plug-in's callback");
+    }
+    for (std::int64_t i = 0; i < count && !quit_; ++i) {
+        if (workShouldStop()) {
+            throw CommandError("frames: " + stopCause() + " stopped them after " +
+                               std::to_string(i) + " of " + std::to_string(count));
+        }
+        frames_.runFrame();
+    }
 }
 
 void HostSession::printHelp() {
@@ -175,27 +243,37 @@ void HostSession::printVariables(const CommandArgs& args) {
 }
 
 void HostSession::exec(const std::string& file) {
+    const std::string shown = visibleText(file);
     if (execDepth_ >= kMaxExecDepth) {
-        throw CommandError("exec " + file + ": files run each other too deep (" +
+        throw CommandError("exec " + shown + ": files run each other too deep (" +
                            std::to_string(kMaxExecDepth) + " levels)");
     }
-    std::ifstream in(file);
-    if (!in) {
-        throw CommandError("exec " + file + ": cannot open the file");
+    OpenedLines opened = openLines(file);
+    if (!opened.reader) {
+        throw CommandError("exec " + shown + ": cannot open it: " + opened.error);
     }
     ++execDepth_;
-    std::string line;
-    std::size_t number = 0;
     std::size_t firstFailure = 0;
-    while (!quit_ && std::getline(in, line)) {
-        ++number;
-        if (!console_.run(line) && firstFailure == 0) {
-            firstFailure = number;
-        }
-    }
+    const LinesOutcome outcome = readLines(
+        *opened.reader, shown, output_,
+        [&](const InputLine& line, std::size_t number) {
+            if (!console_.run(line.text) && firstFailure == 0) {
+                firstFailure = number;
+            }
+            return !quit_;
+        },
+        [] { return workShouldStop(); });
     --execDepth_;
+    if (outcome.stopped && workShouldStop()) {
+        throw CommandError("exec " + shown + ": " + stopCause() + " stopped it at line " +
+                           std::to_string(outcome.lastLine));
+    }
+    if (outcome.refused) {
+        throw CommandError("exec " + shown + ": stopped at line " +
+                           std::to_string(outcome.lastLine));
+    }
     if (firstFailure != 0) {
-        throw CommandError("exec " + file + ": line " + std::to_string(firstFailure) + " failed");
+        throw CommandError("exec " + shown + ": line " + std::to_string(firstFailure) + " failed");
     }
 }
 
@@ -222,7 +300,12 @@ void HostSession::explain(const CommandArgs& args) {
         return host_->findVariable(name) != nullptr;
     };
     const Explanation explanation = explainTemplate(templateText, sample.values, settings);
-    for (const auto& line : explanationLines(templateText, sample.source, explanation)) {
+    GateInputs gate;
+    gate.state = host_->gameState();
+    gate.replayPlayback = game_.playbackRunning();
+    gate.workWhileSpectating = intValueOf(*host_, "stickweaver_workWhileSpectating", 0) != 0;
+    for (const auto& line :
+         explanationLines(templateText, sample.source, explanation, explainGate(gate))) {
         output_.info(line);
     }
 }

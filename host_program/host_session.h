@@ -25,6 +25,9 @@ struct SessionSettings {
     std::filesystem::path moduleFolder;
     std::optional<std::filesystem::path> configFile;
     bool trace = false;
+    // The interactive console: quit saves the settings first and, when they
+    // were not written where they belong, stays open until asked again.
+    bool confirmUnsavedQuit = false;
 };
 
 // Everything one run of the host owns, wired together: the host model, its
@@ -46,24 +49,39 @@ public:
     ModuleCalls& calls() { return calls_; }
     ControllerBay& controllers() { return controllers_; }
 
-    // Reads the settings file, if there is one.
+    // Reads the settings file, if there is one. Throws SettingsRefused (from
+    // the constructor) for a settings file that is not a regular file.
     void readConfig();
-    // Saves the settings file, unloads every plug-in and unplugs the virtual
-    // pads. Safe to call twice.
-    void shutdown();
+    // Start-up is over: says which settings lines still wait for a plug-in.
+    void finishStart();
+    // Saves the settings file (unless quit did), unloads every plug-in and
+    // unplugs the virtual pads. Safe to call twice. Returns false when the
+    // settings could not be saved.
+    bool shutdown();
 
     // Runs the console lines of a file; throws CommandError naming the first
-    // line that failed.
+    // line that failed, or where a Ctrl-C stopped it.
     void exec(const std::string& file);
 
-    void requestQuit() { quit_ = true; }
+    // quit, exit and Ctrl-D. With confirmUnsavedQuit the settings are saved
+    // now; when that fails, or they went beside the settings file, the
+    // console stays open until this is asked again.
+    void requestQuit();
     bool quitRequested() const { return quit_; }
 
     // Called with every delivery, after the trace has seen it.
     void addDeliveryListener(std::function<void(const host::HostModel::Delivery&)> listener);
 
+    // What the interactive front end alone offers (live, pause, resume,
+    // clear) answers elsewhere that it needs the interactive console.
+    static const std::vector<std::string>& interactiveCommandNames();
+
+    // Host state the explain command shows besides the plug-in's own.
+    bool replayPlaybackRunning() const { return game_.playbackRunning(); }
+
 private:
     void registerCommands();
+    void runFrames(std::int64_t count);
     void explain(const CommandArgs& args);
     void printVariables(const CommandArgs& args);
     void printHelp();
@@ -81,7 +99,12 @@ private:
     std::optional<ConfigFile> config_;
     std::vector<std::function<void(const host::HostModel::Delivery&)>> deliveryListeners_;
     int execDepth_ = 0;
+    bool confirmUnsavedQuit_ = false;
+    bool readingSettings_ = false;
     bool quit_ = false;
+    bool quitAskedOnce_ = false;
+    bool savedAtQuit_ = false;
+    bool saveFailed_ = false;
     bool shutDown_ = false;
 };
 

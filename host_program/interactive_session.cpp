@@ -1,15 +1,14 @@
 #include "interactive_session.h"
 
-#if !defined(_WIN32)
-#include <signal.h>
-#endif
-
 #include <chrono>
-#include <csignal>
 
 #include "command_args.h"
 #include "command_error.h"
+#include "history_file.h"
+#include "interrupts.h"
+#include "line_reader.h"
 #include "live_view.h"
+#include "module_loader.h"
 
 namespace swhost {
 namespace {
@@ -19,29 +18,6 @@ using Clock = std::chrono::steady_clock;
 // A frame loop that has fallen this far behind starts afresh instead of
 // running a burst of frames to catch up.
 constexpr auto kMaxLag = std::chrono::milliseconds(250);
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-extern "C" void onStopSignal(int) {
-    stopRequested = 1;
-}
-
-void catchStopSignals() {
-#if defined(_WIN32)
-    // The C runtime turns Ctrl-C into SIGINT and Ctrl-Break or closing the
-    // console window into SIGBREAK.
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
-    std::signal(SIGBREAK, onStopSignal);
-#else
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-#endif
-}
 
 void registerInteractiveCommands(HostSession& session, LiveView& live, bool& paused) {
     Console& console = session.console();
@@ -59,12 +35,52 @@ void registerInteractiveCommands(HostSession& session, LiveView& live, bool& pau
                            expectArgCount(args, 1, 1, "live on|off");
                            live.setEnabled(parseSwitch(args[0], "live"));
                        });
+    console.addCommand("clear", "Clear the screen (Ctrl-L)", [&live](const CommandArgs& args) {
+        expectArgCount(args, 0, 0, "clear");
+        live.clearScreen();
+    });
+}
+
+std::function<Completion(std::string_view)> completerFor(HostSession& session,
+                                                         const std::filesystem::path& folder) {
+    return [&session, folder](std::string_view beforeCursor) {
+        CompletionSources sources;
+        for (const auto& command : session.host().commands()) {
+            sources.commandsAndVariables.push_back(command.name);
+        }
+        for (const auto& variable : session.host().variables()) {
+            sources.commandsAndVariables.push_back(variable->name());
+        }
+        sources.moduleFolder = folder;
+        sources.moduleExtension = moduleFileExtension();
+        return completeWord(beforeCursor, sources);
+    };
+}
+
+// Runs the lines typed so far; false once the console is to close.
+bool runTypedLines(HostSession& session, Terminal& terminal) {
+    while (auto line = terminal.nextLine()) {
+        if (line->tooLong) {
+            session.output().error(lineTooLongText() + "; it is not run");
+            continue;
+        }
+        session.console().run(line->text);
+        if (session.quitRequested() || leaveSignal() != 0) {
+            return false;
+        }
+        // A Ctrl-C during the line stopped its work, which said so; the
+        // lines typed ahead of it go too.
+        if (takeInterrupt()) {
+            while (terminal.nextLine()) {
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
 int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSettings& settings) {
-    catchStopSignals();
     LiveView live(session.host(), terminal);
     bool paused = false;
     registerInteractiveCommands(session, live, paused);
@@ -73,6 +89,17 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
     session.frames().addAfterFrame([&live] { live.endFrame(); });
     session.output().setWriter(
         [&terminal](std::string_view line, bool isError) { terminal.print(line, isError); });
+    terminal.setCompleter(completerFor(session, settings.moduleFolder));
+    std::filesystem::path historyFile = settings.historyFile;
+    if (const auto kind = historyFile.empty() ? std::nullopt : notARegularFile(historyFile)) {
+        session.output().error(historyFile.string() + " is " + *kind +
+                               ", not a regular file: the history is neither read from it nor "
+                               "saved to it");
+        historyFile.clear();
+    }
+    if (!historyFile.empty()) {
+        terminal.setHistory(readHistory(historyFile, session.output()));
+    }
 
     if (settings.atStart) {
         settings.atStart();
@@ -80,15 +107,26 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(1.0 / settings.framesPerSecond));
     auto nextFrame = Clock::now() + period;
-    while (!session.quitRequested() && stopRequested == 0 && !terminal.inputClosed()) {
+    while (!session.quitRequested() && leaveSignal() == 0 && !terminal.inputClosed()) {
+        if (takeInterrupt()) {
+            terminal.cancelLine();
+        }
+        if (takeResume()) {
+            terminal.resume();
+            live.redraw();
+        }
         if (terminal.waitForInput(paused ? Clock::now() + period : nextFrame)) {
             terminal.readAvailable();
         }
-        while (auto line = terminal.nextLine()) {
-            session.console().run(*line);
-            if (session.quitRequested()) {
-                break;
-            }
+        if (terminal.takeClearRequest()) {
+            live.clearScreen();
+        }
+        if (!runTypedLines(session, terminal)) {
+            break;
+        }
+        if (terminal.takeEndRequest()) {
+            session.requestQuit();
+            continue;
         }
         const auto now = Clock::now();
         if (!paused && now >= nextFrame) {
@@ -103,10 +141,19 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
         live.refresh();
     }
     live.setEnabled(false);
+    if (!historyFile.empty()) {
+        writeHistory(historyFile, terminal.history(), session.output());
+    }
+    if (leaveSignal() != 0) {
+        session.output().info("leaving on " + stopCause());
+    }
     // The commands and listeners above hold on to this frame's locals.
-    session.shutdown();
+    const bool saved = session.shutdown();
     session.output().setWriter(writeToStandardStreams);
-    return 0;
+    if (leaveSignal() != 0) {
+        return exitCodeForSignal(leaveSignal());
+    }
+    return saved ? 0 : 1;
 }
 
 }  // namespace swhost

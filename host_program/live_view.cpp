@@ -38,14 +38,22 @@ void LiveView::setEnabled(bool enabled) {
     if (enabled == enabled_) {
         return;
     }
+    if (enabled && !terminal_.drawsOnScreen()) {
+        throw CommandError("the live view needs standard output on a terminal");
+    }
     enabled_ = enabled;
     if (!enabled) {
-        // Give the whole screen back to the console.
+        // Blank the view's rows and give the whole screen back to the console.
         const TerminalSize size = terminal_.size();
-        terminal_.writeRaw("\x1b[r" + cursorTo(static_cast<std::size_t>(size.rows), 1));
+        std::string bytes = "\x1b[r";
+        for (std::size_t row = 1; row <= shown_.size(); ++row) {
+            bytes += cursorTo(row, 1) + "\x1b[2K";
+        }
+        terminal_.writeRaw(bytes + cursorTo(static_cast<std::size_t>(size.rows), 1));
         terminal_.redrawPrompt();
         shown_.clear();
         regionTop_ = 0;
+        laidOutFor_ = {};
         return;
     }
     const TerminalSize size = terminal_.size();
@@ -60,6 +68,25 @@ void LiveView::setEnabled(bool enabled) {
     }
     shown_.clear();
     regionTop_ = 0;
+    lastDraw_ = {};
+    refresh();
+}
+
+void LiveView::clearScreen() {
+    if (!enabled_) {
+        terminal_.clearScreen();
+        return;
+    }
+    redraw();
+}
+
+void LiveView::redraw() {
+    if (!enabled_) {
+        return;
+    }
+    // Laid out afresh: the layout clears the screen and draws every row.
+    laidOutFor_ = {};
+    shown_.clear();
     lastDraw_ = {};
     refresh();
 }
@@ -109,6 +136,10 @@ void LiveView::refresh() {
         return;
     }
     lastDraw_ = now;
+    if (static_cast<std::size_t>(size.rows) < lines.size() + kConsoleRows) {
+        waitForRoom(lines.size(), size);
+        return;
+    }
     if (lines.size() != regionTop_ || size.rows != laidOutFor_.rows ||
         size.columns != laidOutFor_.columns) {
         layOut(lines.size(), size);
@@ -117,16 +148,27 @@ void LiveView::refresh() {
     shown_ = lines;
 }
 
+// A terminal shrunk below the view and a console: the view steps aside
+// (drawn there it would overwrite the prompt) and comes back when it fits.
+void LiveView::waitForRoom(std::size_t height, TerminalSize size) {
+    if (laidOutFor_.rows == size.rows && laidOutFor_.columns == size.columns && shown_.empty()) {
+        return;
+    }
+    terminal_.writeRaw("\x1b[r\x1b[2J" + cursorTo(static_cast<std::size_t>(size.rows), 1));
+    laidOutFor_ = size;
+    regionTop_ = 0;
+    shown_.clear();
+    terminal_.print("live view: waiting for a terminal of at least " +
+                        std::to_string(height + kConsoleRows) + " rows",
+                    false);
+}
+
 // Keeps the console below the view: a scroll region from the row under the
 // block to the bottom, with the prompt on the last row.
 void LiveView::layOut(std::size_t height, TerminalSize size) {
     const auto rows = static_cast<std::size_t>(size.rows);
     std::string bytes = "\x1b[2J";
-    // A terminal shrunk below the view's height gets no region; the view
-    // then scrolls with the console until the terminal grows again.
-    if (height + kConsoleRows <= rows) {
-        bytes += "\x1b[" + std::to_string(height + 1) + ";" + std::to_string(rows) + "r";
-    }
+    bytes += "\x1b[" + std::to_string(height + 1) + ";" + std::to_string(rows) + "r";
     bytes += cursorTo(rows, 1);
     terminal_.writeRaw(bytes);
     terminal_.redrawPrompt();

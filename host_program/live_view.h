@@ -22,9 +22,16 @@ public:
     LiveView& operator=(const LiveView&) = delete;
     ~LiveView();
 
-    // Switching on throws CommandError when the terminal is too short for
-    // the view and a console below it.
+    // Switching on throws CommandError when standard output is no terminal,
+    // or one too short for the view and a console below it. Switching off
+    // clears the view's rows and gives the whole screen back.
     void setEnabled(bool enabled);
+    // Clears the screen (the clear command, Ctrl-L), then draws the view
+    // again when it is on.
+    void clearScreen();
+    // Lays the view out and draws it anew, when it is on (the screen was
+    // someone else's for a while).
+    void redraw();
     bool enabled() const { return enabled_; }
 
     // Matches a delivery to the slot whose line it is.
@@ -39,6 +46,7 @@ private:
     std::array<SlotView, kTemplateSlots> currentSlots() const;
     SlotLines linesNow() const;
     void layOut(std::size_t height, TerminalSize size);
+    void waitForRoom(std::size_t height, TerminalSize size);
     void draw(const std::vector<std::string>& lines);
 
     host::HostModel& host_;

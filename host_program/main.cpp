@@ -6,14 +6,16 @@
 #endif
 
 #include <cstdio>
-#include <fstream>
-#include <iostream>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "command_error.h"
+#include "config_file.h"
 #include "host_options.h"
 #include "host_session.h"
 #include "interactive_session.h"
+#include "interrupts.h"
 #include "module_loader.h"
 #include "script_runner.h"
 #include "terminal.h"
@@ -21,6 +23,8 @@
 namespace {
 
 using namespace swhost;
+
+constexpr const char* kStandardInputName = "<stdin>";
 
 // Runs action, turning a failure into its error line; false when it failed.
 template <typename Action>
@@ -34,24 +38,19 @@ bool attempt(HostSession& session, const Action& action) {
     }
 }
 
-// Reads the settings file and loads the modules named on the command line.
-bool loadAtStart(HostSession& session, const HostOptions& options) {
-    bool ok = true;
+// Reads the settings file, loads the modules named on the command line and
+// runs the --exec files; false when any of it wrote an error.
+bool startUp(HostSession& session, const HostOptions& options) {
+    const auto errorsBefore = session.output().errorCount();
     session.readConfig();
     for (const auto& module : options.loads) {
-        ok = attempt(session, [&] { session.registry().load(module); }) && ok;
+        attempt(session, [&] { session.registry().load(module); });
     }
-    return ok;
-}
-
-// Runs the --exec files; in the interactive console they run once all of its
-// commands (live, pause) exist.
-bool execAtStart(HostSession& session, const HostOptions& options) {
-    bool ok = true;
     for (const auto& file : options.execs) {
-        ok = attempt(session, [&] { session.exec(file); }) && ok;
+        attempt(session, [&] { session.exec(file); });
     }
-    return ok;
+    session.finishStart();
+    return session.output().errorCount() == errorsBefore;
 }
 
 int runScriptMode(HostSession& session, const HostOptions& options) {
@@ -59,47 +58,72 @@ int runScriptMode(HostSession& session, const HostOptions& options) {
     settings.echo = options.echo;
     settings.keepGoing = options.keepGoing;
     const std::string name = options.script.value_or("-");
-    settings.name = name == "-" ? "<stdin>" : name;
+    settings.name = name == "-" ? kStandardInputName : name;
     if (name == "-") {
-        return runScript(session, std::cin, settings);
+        return runScript(session, *standardInputLines(), settings);
     }
-    std::ifstream file(name);
-    if (!file) {
-        session.output().error("cannot open the script " + name);
+    OpenedLines opened = openLines(name);
+    if (!opened.reader) {
+        session.output().error("cannot open the script " + name + ": " + opened.error);
         return 2;
     }
-    return runScript(session, file, settings);
+    return runScript(session, *opened.reader, settings);
+}
+
+// The code of a script run, once the session has shut down: a failed save
+// makes it fail, and a signal's code wins.
+int scriptExitCode(int code, bool saved) {
+    if (leaveSignal() != 0) {
+        return exitCodeForSignal(leaveSignal());
+    }
+    return code == 0 && !saved ? 1 : code;
 }
 
 int run(const HostOptions& options) {
+    catchInterrupts();
+    std::error_code noFolder;
+    if (options.moduleFolder && !std::filesystem::is_directory(*options.moduleFolder, noFolder)) {
+        writeToStandardStreams(
+            "error: --module-dir " + options.moduleFolder->string() + ": no such folder", true);
+        return 2;
+    }
     const bool scriptMode = options.script.has_value() || !standardInputIsTerminal();
     SessionSettings settings;
     settings.moduleFolder = options.moduleFolder.value_or(programFolder());
     settings.trace = options.trace;
+    settings.confirmUnsavedQuit = !scriptMode;
     if (options.configFile) {
         settings.configFile = options.configFile;
     } else if (!options.noConfig && !scriptMode) {
         settings.configFile = defaultConfigFile();
     }
-    HostSession session(settings);
-    const bool loaded = loadAtStart(session, options);
+    std::optional<HostSession> session;
+    try {
+        session.emplace(settings);
+    } catch (const SettingsRefused& refused) {
+        writeToStandardStreams(std::string("error: ") + refused.what(), true);
+        return 2;
+    }
 
     if (scriptMode) {
-        if (!loaded || !execAtStart(session, options)) {
-            session.output().error("start-up failed; the script does not run");
-            return 1;
+        if (!startUp(*session, options)) {
+            session->output().error("start-up failed; the script does not run");
+            session->shutdown();
+            return scriptExitCode(1, true);
         }
-        const int code = runScriptMode(session, options);
-        session.shutdown();
-        return code;
+        const int code = runScriptMode(*session, options);
+        const bool saved = session->shutdown();
+        return scriptExitCode(code, saved);
     }
-    const std::string history =
-        settings.configFile ? (settings.configFile->parent_path() / "host.history").string() : "";
-    const auto terminal = openLineEditorTerminal("stickweaver> ", history);
+    const auto terminal = openTerminal("stickweaver> ");
     InteractiveSettings interactive;
     interactive.framesPerSecond = options.framesPerSecond;
-    interactive.atStart = [&session, &options] { execAtStart(session, options); };
-    return runInteractive(session, *terminal, interactive);
+    interactive.moduleFolder = settings.moduleFolder;
+    if (settings.configFile) {
+        interactive.historyFile = settings.configFile->parent_path() / "host.history";
+    }
+    interactive.atStart = [&session, &options] { startUp(*session, options); };
+    return runInteractive(*session, *terminal, interactive);
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ void ModuleCalls::enter(const std::function<void()>& call) {
     call();
 }
 
-void ModuleCalls::runOrDefer(std::function<void()> action) {
+void ModuleCalls::runOrDefer(std::function<void()> action, std::string requester) {
     if (inside()) {
-        deferred_.push_back(std::move(action));
+        deferred_.push_back({std::move(action), std::move(requester)});
         return;
     }
     action();
@@ -37,11 +37,11 @@ void ModuleCalls::runDeferred() {
         // Module code asked for these, so their errors are reported like
         // the module's other doings: shown, not held against a console line.
         output_.pauseCounting();
-        for (auto& action : batch) {
+        for (auto& deferred : batch) {
             try {
-                action();
+                deferred.action();
             } catch (const std::exception& failure) {
-                output_.error(failure.what());
+                output_.error(deferred.requester + failure.what());
             }
         }
         output_.resumeCounting();

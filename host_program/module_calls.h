@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "console_output.h"
@@ -22,7 +23,8 @@ public:
     bool inside() const { return depth_ > 0; }
 
     // Runs action now when no module code is on the stack, later otherwise.
-    void runOrDefer(std::function<void()> action);
+    // A deferred action's errors start with requester (who asked for it).
+    void runOrDefer(std::function<void()> action, std::string requester = {});
 
     // Runs the actions deferred so far (and any they defer in turn), writing
     // their failures as error lines. Does nothing while module code is on the stack.
@@ -31,7 +33,11 @@ public:
 private:
     ConsoleOutput& output_;
     int depth_ = 0;
-    std::vector<std::function<void()>> deferred_;
+    struct Deferred {
+        std::function<void()> action;
+        std::string requester;
+    };
+    std::vector<Deferred> deferred_;
 };
 
 }  // namespace swhost

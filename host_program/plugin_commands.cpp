@@ -14,10 +14,11 @@ namespace {
 void addRegistryCommand(Console& console, ModuleCalls& calls, const std::string& name,
                         const std::string& description, const std::string& usage,
                         std::function<void(const std::string&)> action) {
-    console.addCommand(name, description, [&calls, usage, action](const CommandArgs& args) {
-        expectArgCount(args, 1, 1, usage);
-        calls.runOrDefer([action, word = args[0]] { action(word); });
-    });
+    console.addCommand(
+        name, description, [&console, &calls, usage, action](const CommandArgs& args) {
+            expectArgCount(args, 1, 1, usage);
+            calls.runOrDefer([action, word = args[0]] { action(word); }, console.callerPrefix());
+        });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "command_args.h"
 #include "command_error.h"
 
 namespace swhost {
@@ -17,6 +18,7 @@ struct PluginRegistry::Plugin {
     host::OwnerId owner = host::kHostOwner;
     PluginInfoRecord::ReleaseEntry release = nullptr;
     std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> object;
+    std::filesystem::path copy;
     // Declared last so it is closed after everything that may point into it.
     std::unique_ptr<LoadedLibrary> library;
 };
@@ -37,6 +39,14 @@ std::string describeException(const std::exception_ptr& failure) {
     }
 }
 
+std::string replacedEverywhere(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); !from.empty() && at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
 }  // namespace
 
 PluginRegistry::PluginRegistry(std::shared_ptr<host::HostModel> host, ConsoleOutput& output,
@@ -53,6 +63,10 @@ PluginRegistry::~PluginRegistry() {
 }
 
 PluginRegistry::Resolved PluginRegistry::resolve(const std::string& request) const {
+    if (request.find('\0') != std::string::npos) {
+        throw CommandError("cannot load " + visibleText(request) +
+                           ": a file name cannot hold a NUL byte");
+    }
     const std::filesystem::path asTyped(request);
     if (asTyped.has_parent_path()) {
         return {asTyped, request};
@@ -60,6 +74,11 @@ PluginRegistry::Resolved PluginRegistry::resolve(const std::string& request) con
     std::filesystem::path file = asTyped;
     if (!file.has_extension()) {
         file += moduleFileExtension();
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(moduleFolder_, error)) {
+        throw CommandError("cannot load " + file.string() + ": the module folder " +
+                           moduleFolder_.string() + " is not a folder (see --module-dir)");
     }
     return {moduleFolder_ / file, file.string()};
 }
@@ -97,15 +116,38 @@ const PluginInfoRecord& PluginRegistry::checkedRecord(const LoadedLibrary& libra
 
 std::string PluginRegistry::load(const std::string& request) {
     const Resolved resolved = resolve(request);
-    LibraryOpenResult opened = openLibrary(resolved.path);
+    const auto fail = [&resolved](const std::string& cause) {
+        return CommandError("cannot load " + resolved.shown + ": " + cause);
+    };
+    if (const auto refusal = refusalBeforeOpening(resolved.path)) {
+        throw fail(*refusal);
+    }
+    const ModuleCopies::Copy copy = copies_.copy(resolved.path);
+    if (!copy.error.empty()) {
+        throw fail(copy.error);
+    }
+    // The copy goes again unless the plug-in comes to hold it.
+    struct CopyGuard {
+        ModuleCopies& copies;
+        std::filesystem::path path;
+        CopyGuard(ModuleCopies& owner, std::filesystem::path file)
+            : copies(owner), path(std::move(file)) {}
+        CopyGuard(const CopyGuard&) = delete;
+        CopyGuard& operator=(const CopyGuard&) = delete;
+        ~CopyGuard() {
+            if (!path.empty()) {
+                copies.remove(path);
+            }
+        }
+    } copyGuard(copies_, copy.path);
+    LibraryOpenResult opened = openLibrary(copy.path);
     if (!opened.library) {
-        throw CommandError("cannot load " + resolved.shown + ": " + opened.error);
+        throw fail(replacedEverywhere(opened.error, copy.path.string(), resolved.shown));
     }
     const PluginInfoRecord& record = checkedRecord(*opened.library, resolved.shown);
     const std::string name = record.pluginClass;
     if (isLoaded(name)) {
-        throw CommandError("cannot load " + resolved.shown + ": a plug-in named '" + name +
-                           "' is already loaded");
+        throw fail("a plug-in named '" + name + "' is already loaded");
     }
 
     auto plugin = std::make_unique<Plugin>();
@@ -116,6 +158,7 @@ std::string PluginRegistry::load(const std::string& request) {
     plugin->shown = resolved.shown;
     plugin->release = record.releaseEntry;
     plugin->library = std::move(opened.library);
+    plugin->copy = std::exchange(copyGuard.path, {});
 
     std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin>* holder = nullptr;
     std::exception_ptr failure;
@@ -127,11 +170,12 @@ std::string PluginRegistry::load(const std::string& request) {
         }
     });
     if (failure) {
-        throw CommandError("cannot load " + resolved.shown +
-                           ": getPlugin threw: " + describeException(failure));
+        discard(*plugin);
+        throw fail("getPlugin threw: " + describeException(failure));
     }
     if (holder == nullptr || !*holder) {
-        throw CommandError("cannot load " + resolved.shown + ": getPlugin gave no plug-in object");
+        discard(*plugin);
+        throw fail("getPlugin gave no plug-in object");
     }
     plugin->object = *holder;
     plugin->owner = host_->addPlugin(name);
@@ -173,8 +217,7 @@ void PluginRegistry::finish(Plugin& plugin) {
             try {
                 call();
             } catch (...) {
-                faults_.report(plugin.name, std::string(what) + ": " +
-                                                describeException(std::current_exception()));
+                faults_.report(plugin.name, what, describeException(std::current_exception()));
             }
         });
     };
@@ -183,7 +226,15 @@ void PluginRegistry::finish(Plugin& plugin) {
     plugin.object.reset();
     guarded("deleteMe", [&] { plugin.release(); });
     faults_.flush();
+    discard(plugin);
+}
+
+void PluginRegistry::discard(Plugin& plugin) {
     plugin.library.reset();
+    if (!plugin.copy.empty()) {
+        copies_.remove(plugin.copy);
+        plugin.copy.clear();
+    }
 }
 
 std::vector<std::unique_ptr<PluginRegistry::Plugin>>::iterator PluginRegistry::find(

@@ -11,6 +11,7 @@
 #include "host/host_model.h"
 #include "host_sdk/plugin_info.h"
 #include "module_calls.h"
+#include "module_copies.h"
 #include "module_loader.h"
 
 namespace swhost {
@@ -35,7 +36,9 @@ public:
     ~PluginRegistry();
 
     // request is a path, or a bare file name looked up in the module folder
-    // (the platform's extension added when it has none). Returns the name.
+    // (the platform's extension added when it has none). The host loads a
+    // private copy of the file (see ModuleCopies); messages name the file as
+    // asked for. Returns the name.
     std::string load(const std::string& request);
     void unload(const std::string& name);
     // Unloads and loads the same file again; console variables keep their values.
@@ -63,6 +66,8 @@ private:
                                           const std::string& shown) const;
     void start(Plugin& plugin);
     void finish(Plugin& plugin);
+    // Closes the plug-in's library and deletes its copy.
+    void discard(Plugin& plugin);
     std::vector<std::unique_ptr<Plugin>>::iterator find(const std::string& name);
 
     std::shared_ptr<host::HostModel> host_;
@@ -71,6 +76,8 @@ private:
     FaultLog& faults_;
     std::filesystem::path moduleFolder_;
     std::function<void(const std::string&)> loadListener_;
+    // Declared before the plug-ins, so the copies go after every library is closed.
+    ModuleCopies copies_;
     std::vector<std::unique_ptr<Plugin>> plugins_;
 };
 

@@ -1,35 +1,49 @@
 #include "script_runner.h"
 
+#include <csignal>
+
+#include "command_args.h"
+#include "interrupts.h"
+#include "line_runner.h"
+
 namespace swhost {
 
-int runScript(HostSession& session, std::istream& in, const ScriptSettings& settings) {
-    std::string line;
-    std::size_t number = 0;
+int runScript(HostSession& session, LineReader& in, const ScriptSettings& settings) {
+    ConsoleOutput& output = session.output();
     std::size_t firstError = 0;
-    while (!session.quitRequested() && std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (settings.echo && line.find_first_not_of(" \t") != std::string::npos) {
-            session.output().info("> " + line);
-        }
-        if (session.console().run(line) || firstError != 0) {
-            continue;
-        }
-        firstError = number;
-        if (!settings.keepGoing) {
-            session.output().error(settings.name + ":" + std::to_string(number) +
-                                   ": the script stops at its first error");
-            return 1;
-        }
+    const LinesOutcome outcome = readLines(
+        in, settings.name, output,
+        [&](const InputLine& line, std::size_t number) {
+            if (settings.echo && line.text.find_first_not_of(" \t") != std::string::npos) {
+                output.info("> " + visibleText(line.text));
+            }
+            if (!session.console().run(line.text) && firstError == 0) {
+                firstError = number;
+                if (!settings.keepGoing) {
+                    return false;
+                }
+            }
+            return !session.quitRequested();
+        },
+        [] { return workShouldStop(); });
+    const auto stopHere = [&](std::size_t line, const std::string& why) {
+        const auto place = output.at(settings.name, line);
+        output.error(why);
+    };
+    if (workShouldStop()) {
+        stopHere(outcome.lastLine, "the script stops: " + stopCause());
+        return exitCodeForSignal(leaveSignal() != 0 ? leaveSignal() : SIGINT);
     }
-    if (firstError != 0) {
-        session.output().error(settings.name + ":" + std::to_string(firstError) +
-                               ": first error of the script");
+    if (outcome.refused) {
+        stopHere(outcome.lastLine, "the script stops here");
         return 1;
     }
-    return 0;
+    if (firstError == 0) {
+        return 0;
+    }
+    stopHere(firstError, settings.keepGoing ? "first error of the script"
+                                            : "the script stops at its first error");
+    return 1;
 }
 
 }  // namespace swhost

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <istream>
 #include <string>
 
 #include "host_session.h"
+#include "line_reader.h"
 
 namespace swhost {
 
@@ -14,9 +14,11 @@ struct ScriptSettings {
 };
 
 // Runs a script line by line: deterministic, frames only where it says
-// "frames N". Stops at the first line that writes an error (or, with
-// keepGoing, runs to the end) and names that line. Returns the exit code: 0
-// when every line succeeded, 1 otherwise.
-int runScript(HostSession& session, std::istream& in, const ScriptSettings& settings);
+// "frames N". Errors name SCRIPT:LINE. Stops at the first line that fails
+// (or, with keepGoing, runs to the end) and names that line; a line over the
+// length limit, a Ctrl-C and a request to leave stop it too. Returns the
+// exit code: 0 when every line succeeded, 1 when one failed, 128 plus the
+// signal's number when a signal stopped it.
+int runScript(HostSession& session, LineReader& in, const ScriptSettings& settings);
 
 }  // namespace swhost

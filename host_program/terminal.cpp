@@ -1,14 +1,24 @@
 #include "terminal.h"
 
+#include <utility>
+
 namespace swhost {
 
-std::optional<std::string> Terminal::nextLine() {
+std::optional<InputLine> Terminal::nextLine() {
     if (lines_.empty()) {
         return std::nullopt;
     }
-    std::string line = std::move(lines_.front());
+    InputLine line = std::move(lines_.front());
     lines_.pop_front();
     return line;
+}
+
+bool Terminal::takeEndRequest() {
+    return std::exchange(endRequested_, false);
+}
+
+bool Terminal::takeClearRequest() {
+    return std::exchange(clearRequested_, false);
 }
 
 }  // namespace swhost

@@ -1,19 +1,11 @@
 #include <string>
 
 #include "stickweaver/stickweaver.h"
+#include "stickweaver/templates/activity_gate.h"
 #include "stickweaver/templates/controller_values.h"
 #include "stickweaver/templates/number_text.h"
 
 namespace {
-
-// Offline the plug-in acts in free play, custom training or a replay; online
-// only while no replay playback is running.
-bool stateGatePasses(bool freeplayOrTraining, bool online, bool inReplay, bool playback) {
-    if (online) {
-        return !playback;
-    }
-    return freeplayOrTraining || inReplay;
-}
 
 struct InputLogLine {
     const char* label;
@@ -34,27 +26,27 @@ constexpr InputLogLine kInputLogLines[] = {
 }  // namespace
 
 bool stickweaver::spectatingRulePasses(bool online, bool inReplay) {
-    if (!*workWhileSpectating) {
-        return !inReplay && !online;
+    const sw::SpectatingAnswer rule = sw::spectatingRule(*workWhileSpectating, online, inReplay);
+    if (rule.verdict == sw::SpectatingVerdict::AskForLocalCar) {
+        return sw::spectatingWithLocalCar(!gameWrapper->GetLocalCar().IsNull()).passes;
     }
-    if (online) {
-        // Spectating means online without a car of one's own.
-        return gameWrapper->GetLocalCar().IsNull();
-    }
-    return true;
+    return rule.verdict == sw::SpectatingVerdict::Pass;
 }
 
 void stickweaver::onFrame(CanvasWrapper /*canvas*/) {
     // All four queries are made every frame, before any decision.
-    const bool freeplay = gameWrapper->IsInFreeplay();
-    const bool training = gameWrapper->IsInCustomTraining();
-    const bool online = gameWrapper->IsInOnlineGame();
-    const bool replay = gameWrapper->IsInReplay();
-    if (!stateGatePasses(freeplay || training, online, replay, replayPlaybackActive)) {
+    sw::GameStateAnswers answers;
+    answers.freeplay = gameWrapper->IsInFreeplay();
+    answers.customTraining = gameWrapper->IsInCustomTraining();
+    answers.online = gameWrapper->IsInOnlineGame();
+    answers.replay = gameWrapper->IsInReplay();
+    answers.replayPlayback = replayPlaybackActive;
+    if (!sw::stateGate(answers).passes) {
         return;
     }
     const CameraWrapper camera = gameWrapper->GetCamera();  // held until the frame ends
-    if (camera.IsNull() || !spectatingRulePasses(online, replay)) {
+    if (!sw::cameraTest(!camera.IsNull()).passes ||
+        !spectatingRulePasses(answers.online, answers.replay)) {
         return;
     }
     // Logged before the poll, so the dump shows the previous read.

@@ -26,10 +26,13 @@ struct VariableLimits {
 // ("2.7" gives "2", "-2.7" gives "-2"); Float publishes the shortest text of the float.
 enum class VariableKind { Text, Bool, Int, Float };
 
-// The outcome of a set: on failure the value stays as it was and error says why.
+// The outcome of a set: on failure the value stays as it was and error says
+// why. A number outside the limits is clamped, and notice says so:
+// <name> set to <value>, not <text>: <the limit it crossed>
 struct SetResult {
     bool ok = true;
     std::string error;
+    std::string notice;
 };
 
 // One console variable: a text value with limits, kept in step with every
@@ -78,6 +81,7 @@ private:
     struct Binding;
     void bind(std::shared_ptr<Binding> binding, VariableKind kindOnFirstBinding);
     SetResult refuse(std::string_view text, std::string_view reason) const;
+    SetResult setNumber(std::string_view text, double number);
     void storeNumber(double number);
     void store(std::string value);
     void publish() const;

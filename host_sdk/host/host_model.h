@@ -92,6 +92,29 @@ public:
     // With logLine the line itself is logged first. Returns false when any
     // command of the line failed.
     bool execute(std::string_view line, bool logLine = false);
+    // The same on behalf of caller: the plug-in whose executeCommand it is.
+    bool executeFor(OwnerId caller, std::string_view line, bool logLine = false);
+    // Whose console line is running now (the innermost one), or kHostOwner.
+    OwnerId currentCaller() const;
+    // The name a plug-in was added with, or "host".
+    std::string ownerName(OwnerId owner) const;
+
+    // What the console has to say about a line besides doing it: an error
+    // (one of its commands failed; the texts listed above) or a notice (it
+    // did other than asked, such as clamping a value to the variable's
+    // limits). caller is whose line it was.
+    struct ConsoleReport {
+        enum class Kind { Error, Notice } kind;
+        OwnerId caller;
+        std::string text;
+    };
+    using ReportSink = std::function<void(const ConsoleReport&)>;
+    // While a sink is set it alone receives the reports; with none they are
+    // written to the log.
+    void setReportSink(ReportSink sink);
+    // Hands a report to the sink (or the log); a plug-in's handle reports
+    // its refused sets through this.
+    void report(ConsoleReport report);
     void registerCommand(std::string name, std::string description, CommandHandler handler,
                          OwnerId owner = kHostOwner);
     void removeCommand(std::string_view name);
@@ -173,10 +196,12 @@ public:
 
     // An exception escaping a callback (frame, hook or command) is caught for
     // that call and reported through this with the owner's name ("host" for the
-    // host) and what happened: <where>: <message>, where <where> is
-    // 'frame callback', 'hook "<event>"' or 'command "<name>"'. The default
-    // writes one log line: Plug-in <name> failed in <where>: <message>
-    using FaultReporter = std::function<void(const std::string& plugin, const std::string& what)>;
+    // host), where it happened and its message; <where> is
+    // 'frame callback', 'hook "<event>"' or 'command "<name>"'; where names
+    // the callback whatever the message says. The default writes one log
+    // line: Plug-in <name> failed in <where>: <message>
+    using FaultReporter = std::function<void(const std::string& plugin, const std::string& where,
+                                             const std::string& message)>;
     void setFaultReporter(FaultReporter reporter);
 
 private:

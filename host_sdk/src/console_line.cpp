@@ -1,4 +1,4 @@
-#include "src/console_line.h"
+#include "host/console_line.h"
 
 #include <utility>
 

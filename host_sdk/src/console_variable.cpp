@@ -88,6 +88,17 @@ bool hasLimits(const VariableLimits& limits) {
     return limits.hasMin || limits.hasMax;
 }
 
+// Which limit a number crosses, in words, or "" when it lies within them.
+std::string crossedLimit(double number, const VariableLimits& limits) {
+    if (limits.hasMin && number < static_cast<double>(limits.min)) {
+        return "its minimum is " + value_text::formatFloat(limits.min);
+    }
+    if (limits.hasMax && number > static_cast<double>(limits.max)) {
+        return "its maximum is " + value_text::formatFloat(limits.max);
+    }
+    return {};
+}
+
 }  // namespace
 
 ConsoleVariable::ConsoleVariable(std::string name, std::string defaultValue,
@@ -141,12 +152,9 @@ void ConsoleVariable::setKind(VariableKind kind) {
 SetResult ConsoleVariable::setText(std::string_view text) {
     const ParsedNumber number = parseForKind(text, kind_);
     if (kind_ == VariableKind::Text) {
-        if (number.status == NumberStatus::Ok && hasLimits(limits_)) {
-            const double clamped = clampToLimits(number.value, limits_);
-            if (clamped != number.value) {
-                store(value_text::formatFloat(static_cast<float>(clamped)));
-                return {};
-            }
+        if (number.status == NumberStatus::Ok && hasLimits(limits_) &&
+            clampToLimits(number.value, limits_) != number.value) {
+            return setNumber(text, number.value);
         }
         store(std::string(text));
         return {};
@@ -154,8 +162,23 @@ SetResult ConsoleVariable::setText(std::string_view text) {
     if (number.status != NumberStatus::Ok) {
         return refuse(text, reasonFor(number.status, kind_));
     }
-    storeNumber(number.value);
-    return {};
+    return setNumber(text, number.value);
+}
+
+SetResult ConsoleVariable::setNumber(std::string_view text, double number) {
+    if (kind_ == VariableKind::Text) {
+        store(value_text::formatFloat(static_cast<float>(clampToLimits(number, limits_))));
+    } else {
+        storeNumber(number);
+    }
+    SetResult result;
+    const std::string limit = crossedLimit(number, limits_);
+    if (!limit.empty()) {
+        result.notice = name_ + " set to " + value_ + ", not ";
+        result.notice.append(text);
+        result.notice += ": " + limit;
+    }
+    return result;
 }
 
 void ConsoleVariable::setInt(int value) {
@@ -218,7 +241,7 @@ SetResult ConsoleVariable::refuse(std::string_view text, std::string_view reason
     error.append(text);
     error += "\": ";
     error.append(reason);
-    return {false, std::move(error)};
+    return {false, std::move(error), {}};
 }
 
 void ConsoleVariable::storeNumber(double number) {

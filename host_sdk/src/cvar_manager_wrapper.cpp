@@ -29,7 +29,7 @@ void CVarManagerWrapper::executeCommand(std::string command, bool log) {
         host_->noteDelivery(
             {host::HostModel::Delivery::Kind::Executed, owner_, "", "", command, log});
     }
-    host_->execute(command, log);
+    host_->executeFor(owner_, command, log);
 }
 
 void CVarManagerWrapper::log(std::string text) {

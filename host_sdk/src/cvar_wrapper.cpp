@@ -57,7 +57,7 @@ void CVarWrapper::setValue(float value) {
     }
     const host::SetResult result = variable_->setFloat(value);
     if (!result.ok && host_) {
-        host_->log(result.error);
+        host_->report({host::HostModel::ConsoleReport::Kind::Error, owner_, result.error});
     }
     noteSet();
 }

@@ -1,7 +1,7 @@
 #include <utility>
 
+#include "host/console_line.h"
 #include "host/host_model.h"
-#include "src/console_line.h"
 #include "src/host_state.h"
 
 namespace host {
@@ -21,13 +21,27 @@ std::string joinedValue(const std::vector<std::string>& words) {
 }  // namespace
 
 bool HostModel::execute(std::string_view line, bool logLine) {
+    return executeFor(kHostOwner, line, logLine);
+}
+
+bool HostModel::executeFor(OwnerId caller, std::string_view line, bool logLine) {
+    struct CallerScope {
+        std::vector<OwnerId>& callers;
+        CallerScope(std::vector<OwnerId>& stack, OwnerId owner) : callers(stack) {
+            callers.push_back(owner);
+        }
+        CallerScope(const CallerScope&) = delete;
+        CallerScope& operator=(const CallerScope&) = delete;
+        ~CallerScope() { callers.pop_back(); }
+    } scope(state_->callers, caller);
     if (logLine) {
         log(std::string(line));
     }
     const ConsoleLine parsed = splitConsoleLine(line);
     if (parsed.unterminatedQuote) {
         // Half a line could set a variable to a value the player never meant.
-        log("Unterminated quote, nothing run: " + std::string(line));
+        state_->report(ConsoleReport::Kind::Error,
+                       "Unterminated quote, nothing run: " + std::string(line));
         return false;
     }
     bool allSucceeded = true;
@@ -47,13 +61,15 @@ bool HostModel::State::runCommand(const std::vector<std::string>& words) {
         }
         const SetResult result = variable->setText(joinedValue(words));
         if (!result.ok) {
-            log(result.error);
+            report(ConsoleReport::Kind::Error, result.error);
+        } else if (!result.notice.empty()) {
+            report(ConsoleReport::Kind::Notice, result.notice);
         }
         return result.ok;
     }
     const auto found = commands.find(first);
     if (found == commands.end()) {
-        log("Unknown command or variable: " + first);
+        report(ConsoleReport::Kind::Error, "Unknown command or variable: " + first);
         return false;
     }
     // Held here so that removing the command from inside itself cannot
@@ -61,6 +77,10 @@ bool HostModel::State::runCommand(const std::vector<std::string>& words) {
     const std::shared_ptr<CommandEntry> entry = found->second;
     const std::vector<std::string> args(words.begin() + 1, words.end());
     return guarded(entry->owner, "command", first, [&] { entry->callable.handler(args); });
+}
+
+OwnerId HostModel::currentCaller() const {
+    return state_->callers.empty() ? kHostOwner : state_->callers.back();
 }
 
 void HostModel::registerCommand(std::string name, std::string description, CommandHandler handler,

@@ -11,12 +11,27 @@ std::string HostModel::State::ownerName(OwnerId owner) const {
     return found != pluginNames.end() ? found->second : "host";
 }
 
-void HostModel::State::reportFault(OwnerId owner, const std::string& what) {
+void HostModel::State::reportFault(OwnerId owner, const std::string& where,
+                                   const std::string& message) {
     if (const FaultReporter reporter = faultReporter) {
-        reporter(ownerName(owner), what);
+        reporter(ownerName(owner), where, message);
         return;
     }
-    log("Plug-in " + ownerName(owner) + " failed in " + what);
+    log("Plug-in " + ownerName(owner) + " failed in " + where + ": " + message);
+}
+
+void HostModel::State::report(ConsoleReport::Kind kind, std::string text) {
+    deliverReport(
+        ConsoleReport{kind, callers.empty() ? kHostOwner : callers.back(), std::move(text)});
+}
+
+void HostModel::State::deliverReport(ConsoleReport report) {
+    // A copy, as for the log sink: the sink may replace itself.
+    if (const ReportSink sink = reportSink) {
+        sink(report);
+        return;
+    }
+    log(std::move(report.text));
 }
 
 void HostModel::State::log(std::string line) {
@@ -183,6 +198,18 @@ void HostModel::noteDelivery(const Delivery& delivery) {
 
 void HostModel::setFaultReporter(FaultReporter reporter) {
     state_->faultReporter = std::move(reporter);
+}
+
+void HostModel::setReportSink(ReportSink sink) {
+    state_->reportSink = std::move(sink);
+}
+
+void HostModel::report(ConsoleReport report) {
+    state_->deliverReport(std::move(report));
+}
+
+std::string HostModel::ownerName(OwnerId owner) const {
+    return state_->ownerName(owner);
 }
 
 }  // namespace host

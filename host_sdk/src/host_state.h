@@ -62,15 +62,21 @@ struct HostModel::State {
 
     DeliveryObserver deliveryObserver;
     FaultReporter faultReporter;
+    ReportSink reportSink;
+    // The owners of the console lines running now, the innermost last.
+    std::vector<OwnerId> callers;
 
     void log(std::string line);
+    // A report about the console line running now.
+    void report(ConsoleReport::Kind kind, std::string text);
+    void deliverReport(ConsoleReport report);
     // Records the query and hands back its result.
     bool answer(GameQuery query, bool result);
     // One command of a console line; words holds at least the first word.
     bool runCommand(const std::vector<std::string>& words);
     bool accepts(OwnerId owner) const { return droppedPlugins.count(owner) == 0; }
     std::string ownerName(OwnerId owner) const;
-    void reportFault(OwnerId owner, const std::string& what);
+    void reportFault(OwnerId owner, const std::string& where, const std::string& message);
 
     // Runs one call into a plug-in; an exception is reported, never passed on.
     // Returns false when the call threw. The report names the call as
@@ -82,9 +88,9 @@ struct HostModel::State {
             std::forward<Call>(call)();
             return true;
         } catch (const std::exception& error) {
-            reportFault(owner, describeCall(kind, subject) + ": " + error.what());
+            reportFault(owner, describeCall(kind, subject), error.what());
         } catch (...) {
-            reportFault(owner, describeCall(kind, subject) + ": unknown exception");
+            reportFault(owner, describeCall(kind, subject), "unknown exception");
         }
         return false;
     }

@@ -163,6 +163,42 @@ TEST_F(ConsoleTest, LogSinkSeesEveryLine) {
     EXPECT_EQ(model->logLines(), std::vector<std::string>{"kept"});
 }
 
+// With a report sink, errors and notices leave the log and name whose line
+// it was: the host's, or the plug-in that ran it through its handle.
+TEST_F(ConsoleTest, ReportSinkGetsErrorsAndNoticesWithTheirCaller) {
+    std::vector<std::string> reports;
+    model->setReportSink([&reports](const HostModel::ConsoleReport& report) {
+        const char* kind =
+            report.kind == HostModel::ConsoleReport::Kind::Error ? "error" : "notice";
+        reports.push_back(std::string(kind) + " " + std::to_string(report.caller) + " " +
+                          report.text);
+    });
+    const OwnerId plugin = model->addPlugin("stickweaver");
+    OwnerId callerInside = kHostOwner;
+    model->registerCommand("whose", "", [&](const std::vector<std::string>&) {
+        callerInside = model->currentCaller();
+    });
+
+    EXPECT_FALSE(model->execute("nope"));
+    EXPECT_TRUE(model->execute("stickweaver_LogMode 9"));
+    model->cvarManagerFor(plugin)->executeCommand("nope; whose; stickweaver_LogMode \"x", false);
+    model->cvarManagerFor(plugin)->executeCommand("whose", false);
+
+    const std::string host = std::to_string(kHostOwner);
+    const std::string id = std::to_string(plugin);
+    EXPECT_EQ(reports,
+              (std::vector<std::string>{
+                  "error " + host + " Unknown command or variable: nope",
+                  "notice " + host + " stickweaver_LogMode set to 2, not 9: its maximum is 2",
+                  "error " + id +
+                      " Unterminated quote, nothing run: nope; whose; "
+                      "stickweaver_LogMode \"x"}));
+    EXPECT_EQ(callerInside, plugin);
+    EXPECT_EQ(model->currentCaller(), kHostOwner);
+    EXPECT_EQ(model->ownerName(plugin), "stickweaver");
+    EXPECT_TRUE(model->logLines().empty());
+}
+
 TEST_F(ConsoleTest, ThrowingCommandIsReportedWithItsOwner) {
     const OwnerId owner = model->addPlugin("stickweaver");
     model->registerCommand(

@@ -22,37 +22,45 @@ struct KindedSetCase {
     VariableLimits limits;
     const char* text;
     const char* expected;
+    const char* notice = "";  // what a clamp says; a set within the limits says nothing
 };
 
-// Every kind normalizes what it takes, and limits clamp it.
+// Every kind normalizes what it takes, and limits clamp it, saying so.
 TEST(ConsoleVariableSet, NormalizesAndClampsByKind) {
     const VariableLimits index{true, -1.0f, true, 3.0f};
     const VariableLimits unit{true, 0.0f, true, 1.0f};
     const VariableLimits half{true, 0.5f, true, 2.5f};
     const KindedSetCase cases[] = {
         {"int in range", VariableKind::Int, index, "2", "2"},
-        {"int above max", VariableKind::Int, index, "7", "3"},
-        {"int below min", VariableKind::Int, index, "-5", "-1"},
+        {"int above max", VariableKind::Int, index, "7", "3",
+         "v set to 3, not 7: its maximum is 3"},
+        {"int below min", VariableKind::Int, index, "-5", "-1",
+         "v set to -1, not -5: its minimum is -1"},
         {"int fraction truncated", VariableKind::Int, index, "2.7", "2"},
         {"int negative fraction toward zero", VariableKind::Int, index, "-0.9", "0"},
         {"int leading plus", VariableKind::Int, kNoLimits, "+12", "12"},
         {"int exponent", VariableKind::Int, kNoLimits, "1e3", "1000"},
         {"int beyond int range saturates", VariableKind::Int, kNoLimits, "1e20", "2147483647"},
-        {"int keeps to whole numbers inside fractional limits", VariableKind::Int, half, "0", "1"},
-        {"int fractional max", VariableKind::Int, half, "9", "2"},
+        {"int keeps to whole numbers inside fractional limits", VariableKind::Int, half, "0", "1",
+         "v set to 1, not 0: its minimum is 0.5"},
+        {"int fractional max", VariableKind::Int, half, "9", "2",
+         "v set to 2, not 9: its maximum is 2.5"},
         {"bool one", VariableKind::Bool, kNoLimits, "1", "1"},
         {"bool any non-zero number", VariableKind::Bool, kNoLimits, "-0.25", "1"},
         {"bool zero", VariableKind::Bool, kNoLimits, "0.0", "0"},
         {"bool true word", VariableKind::Bool, kNoLimits, "TRUE", "1"},
         {"bool false word", VariableKind::Bool, unit, "false", "0"},
         {"bool clamped first", VariableKind::Bool, VariableLimits{true, 1.0f, false, 0.0f}, "0",
-         "1"},
+         "1", "v set to 1, not 0: its minimum is 1"},
         {"float shortest text", VariableKind::Float, kNoLimits, "1.0040", "1.004"},
-        {"float above max", VariableKind::Float, unit, "1.5", "1"},
-        {"float below min", VariableKind::Float, unit, "-0.25", "0"},
+        {"float above max", VariableKind::Float, unit, "1.5", "1",
+         "v set to 1, not 1.5: its maximum is 1"},
+        {"float below min", VariableKind::Float, unit, "-0.25", "0",
+         "v set to 0, not -0.25: its minimum is 0"},
         {"text verbatim", VariableKind::Text, kNoLimits, "boost_power lt*2", "boost_power lt*2"},
         {"text number inside limits kept as typed", VariableKind::Text, unit, "0.50", "0.50"},
-        {"text number outside limits becomes the limit", VariableKind::Text, half, "7", "2.5"},
+        {"text number outside limits becomes the limit", VariableKind::Text, half, "7", "2.5",
+         "v set to 2.5, not 7: its maximum is 2.5"},
         {"text that is no number is never clamped", VariableKind::Text, unit, "7x", "7x"},
         {"text empty", VariableKind::Text, unit, "", ""},
     };
@@ -63,6 +71,7 @@ TEST(ConsoleVariableSet, NormalizesAndClampsByKind) {
         const SetResult result = variable.setText(c.text);
         EXPECT_TRUE(result.ok) << result.error;
         EXPECT_EQ(variable.value(), c.expected);
+        EXPECT_EQ(result.notice, c.notice);
     }
 }
 

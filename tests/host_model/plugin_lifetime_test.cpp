@@ -176,15 +176,16 @@ TEST_F(PluginLifetimeTest, ExceptionFromFrameCallbackIsReportedAndTheHostGoesOn)
 
 TEST_F(PluginLifetimeTest, FaultReporterGetsPluginNameAndWhere) {
     std::vector<std::string> reports;
-    model->setFaultReporter([&reports](const std::string& plugin, const std::string& what) {
-        reports.push_back(plugin + "|" + what);
+    model->setFaultReporter([&reports](const std::string& plugin, const std::string& where,
+                                       const std::string& message) {
+        reports.push_back(plugin + "|" + where + "|" + message);
     });
     model->hookEvent(
         kEnd, [](std::string) { throw std::logic_error("bad hook"); }, second);
     model->fireEvent(kEnd);
     model->fireEvent(kEnd);
-    EXPECT_EQ(reports, (std::vector<std::string>{"second|hook \"" + kEnd + "\": bad hook",
-                                                 "second|hook \"" + kEnd + "\": bad hook"}));
+    EXPECT_EQ(reports, (std::vector<std::string>{"second|hook \"" + kEnd + "\"|bad hook",
+                                                 "second|hook \"" + kEnd + "\"|bad hook"}));
     EXPECT_TRUE(model->logLines().empty());
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "host_run.h"
+#include "settings_text.h"
 
 namespace swhost {
 namespace {
@@ -26,13 +27,6 @@ protected:
     std::vector<std::string> lines_;
 };
 
-TEST(SettingLine, QuotesTheValueUnlessTheConsoleCannotReadItBack) {
-    EXPECT_EQ(settingLine("aCommand1", "boost_power lt*2; x"), "aCommand1 \"boost_power lt*2; x\"");
-    EXPECT_EQ(settingLine("aCommand1", ""), "aCommand1 \"\"");
-    EXPECT_EQ(settingLine("aCommand1", "say \"hi\""), std::nullopt);
-    EXPECT_EQ(settingLine("aCommand1", "a\nb"), std::nullopt);
-}
-
 TEST_F(ConfigFileTest, ValuesComeBackInTheNextSessionOnceTheirVariableIsRegistered) {
     const fs::path file = folder_ / "deeper" / "host.cfg";
     {
@@ -40,12 +34,12 @@ TEST_F(ConfigFileTest, ValuesComeBackInTheNextSessionOnceTheirVariableIsRegister
         host->registerVariable("aCommand1", "", "Command 1", {}, true, true)
             ->setText("boost_power lt*2; say  two");
         host->registerVariable("unsaved", "", "not saved", {}, true, false)->setText("x");
-        ASSERT_TRUE(ConfigFile(file).write(*host, output_));
+        ASSERT_TRUE(ConfigFile(file).save(*host, output_));
     }
-    EXPECT_FALSE(fs::exists(folder_ / "deeper" / "host.cfg.new"));
+    EXPECT_EQ(fs::directory_iterator(folder_ / "deeper")->path().filename(), "host.cfg")
+        << "only the settings file is left in its folder";
     EXPECT_EQ(readFile(file),
-              "# stickweaver-host settings: console lines, read at start, written on exit\n"
-              "aCommand1 \"boost_power lt*2; say  two\"\n");
+              std::string(kSettingsHeader) + "\naCommand1 \"boost_power lt*2; say  two\"\n");
 
     auto host = host::HostModel::create();
     Console console(host, output_);
@@ -66,20 +60,13 @@ TEST_F(ConfigFileTest, AWaitingLineSurvivesASessionWithoutItsPlugin) {
     Console console(host, output_);
     ConfigFile config(file);
     config.read(console);
-    ASSERT_TRUE(config.write(*host, output_));
-    EXPECT_NE(readFile(file).find("aCommand2 \"lt\"\n"), std::string::npos);
-}
-
-TEST_F(ConfigFileTest, AFailedWriteLeavesTheOldFileAndSaysSo) {
-    const fs::path file = folder_ / "host.cfg";
-    writeFile(file, "old\n");
-    // A folder where the new file should go makes the write fail.
-    fs::create_directories(folder_ / "host.cfg.new");
-    auto host = host::HostModel::create();
-    EXPECT_FALSE(ConfigFile(file).write(*host, output_));
-    EXPECT_EQ(readFile(file), "old\n");
-    ASSERT_EQ(lines_.size(), 1u);
-    EXPECT_EQ(lines_[0].rfind("error: cannot write", 0), 0u) << lines_[0];
+    config.reportWaiting(output_);
+    ASSERT_TRUE(config.save(*host, output_));
+    EXPECT_EQ(readFile(file), "aCommand2 \"lt\"\n");
+    EXPECT_EQ(lines_, std::vector<std::string>{
+                          file.string() +
+                          ": 1 line waits for a plug-in to register the command or variable it "
+                          "starts with: line 1 (aCommand2)"});
 }
 
 TEST_F(ConfigFileTest, AValueWithADoubleQuoteIsReportedAndNotWritten) {
@@ -88,12 +75,10 @@ TEST_F(ConfigFileTest, AValueWithADoubleQuoteIsReportedAndNotWritten) {
     // The console cannot type a '"' into a value, but a plug-in's set can.
     host->registerVariable("aCommand1", "", "Command 1", {}, true, true)->setText("say \"hi\"");
     host->registerVariable("aCommand2", "", "Command 2", {}, true, true)->setText("lt");
-    EXPECT_TRUE(ConfigFile(file).write(*host, output_));
+    EXPECT_TRUE(ConfigFile(file).save(*host, output_));
     ASSERT_EQ(lines_.size(), 1u);
     EXPECT_EQ(lines_[0].rfind("error: cannot save aCommand1:", 0), 0u) << lines_[0];
-    EXPECT_EQ(readFile(file),
-              "# stickweaver-host settings: console lines, read at start, written on exit\n"
-              "aCommand2 \"lt\"\n");
+    EXPECT_EQ(readFile(file), std::string(kSettingsHeader) + "\naCommand2 \"lt\"\n");
 }
 
 }  // namespace

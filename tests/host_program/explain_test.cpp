@@ -90,11 +90,64 @@ TEST(Explain, ShowsTheSubstitutedTextWithNegativeValuesAsTilde) {
     const Explanation out = explainTemplate("steer 1+lslr", values, settings);
     EXPECT_EQ(out.substituted, "steer 1+~0.2500");
     EXPECT_EQ(out.line, "steer 0.750000");
-    const auto lines = explanationLines("steer 1+lslr", "slot 0", out);
-    ASSERT_EQ(lines.size(), 5u);
+    const auto lines = explanationLines("steer 1+lslr", "slot 0", out, {true, "in free play"});
+    ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], "template:    steer 1+lslr");
     EXPECT_EQ(lines[2], "substituted: steer 1+~0.2500");
     EXPECT_EQ(lines[3], "line:        steer 0.750000");
+    EXPECT_EQ(lines[4], "acts now:    yes: in free play");
+}
+
+struct GateCase {
+    const char* what;
+    host::GameMode mode;
+    bool camera;
+    bool localCar;
+    bool playback;
+    bool workWhileSpectating;
+    bool acts;
+    std::string why;
+};
+
+// explain asks the frame driver's gate, step by step, and says the reason of
+// the step that decided.
+TEST(Explain, SaysWhetherThePluginActsNowAndWhy) {
+    using host::GameMode;
+    const GateCase cases[] = {
+        {"main menu", GameMode::MainMenu, true, true, false, false, false,
+         "not in free play, custom training, a replay or an online game"},
+        {"free play", GameMode::Freeplay, true, true, false, false, true,
+         "in free play; a camera; offline, not in a replay"},
+        {"custom training without a camera", GameMode::CustomTraining, false, true, false, false,
+         false, "the game has no camera"},
+        {"a replay, not spectating", GameMode::Replay, true, true, false, false, false,
+         "in a replay, and stickweaver_workWhileSpectating is off"},
+        {"a replay, spectating", GameMode::Replay, true, true, false, true, true,
+         "in a replay; a camera; offline, stickweaver_workWhileSpectating is on"},
+        {"online with a car", GameMode::OnlineGame, true, true, false, true, false,
+         "online with a car of one's own, not spectating"},
+        {"online without a car", GameMode::OnlineGame, true, false, false, true, true,
+         "online, no replay playback running; a camera; online without a car of one's own: "
+         "spectating"},
+        {"online, not spectating", GameMode::OnlineGame, true, false, false, false, false,
+         "online, and stickweaver_workWhileSpectating is off"},
+        {"online during a replay playback", GameMode::OnlineGame, true, false, true, true, false,
+         "online while a replay playback runs"},
+        {"free play during a replay playback", GameMode::Freeplay, true, true, true, false, true,
+         "in free play; a camera; offline, not in a replay"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GateInputs inputs;
+        inputs.state.mode = c.mode;
+        inputs.state.cameraPresent = c.camera;
+        inputs.state.localCarPresent = c.localCar;
+        inputs.replayPlayback = c.playback;
+        inputs.workWhileSpectating = c.workWhileSpectating;
+        const GateExplanation gate = explainGate(inputs);
+        EXPECT_EQ(gate.acts, c.acts);
+        EXPECT_EQ(gate.why, c.why);
+    }
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ TEST(ScriptFromStandardInput, RunsLikeAScriptAndNamesTheFailingLine) {
               "> echo from standard input\n"
               "from standard input\n"
               "> nonsense_command\n"
-              "Unknown command or variable: nonsense_command\n"
+              "error: <stdin>:2: Unknown command or variable: nonsense_command\n"
               "error: <stdin>:2: the script stops at its first error\n");
     EXPECT_EQ(run.exitCode, 1);
 }

@@ -39,6 +39,8 @@ TEST(HostOptions, RefusesWhatItCannotUse) {
         {"--script"},
         {"--wat"},
         {"--no-config", "--config", "a.cfg"},
+        {"--config", ""},
+        {"--script", ""},
     };
     for (const auto& args : refused) {
         SCOPED_TRACE(args.front());

@@ -7,10 +7,12 @@
 // Windows starts programs its own way (host_run_windows.cpp).
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 HostRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
@@ -59,6 +61,131 @@ HostRun runProgram(const std::filesystem::path& program, const std::vector<std::
     }
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
+}
+
+RunningProgram::RunningProgram(const std::vector<std::string>& command,
+                               const std::filesystem::path& folder) {
+    // Writing to a program that has ended must fail the write, not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    int inputEnds[2];
+    int outputEnds[2];
+    if (pipe(inputEnds) != 0 || pipe(outputEnds) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    std::vector<std::string> argvText = command;
+    std::vector<char*> argv;
+    for (auto& text : argvText) {
+        argv.push_back(text.data());
+    }
+    argv.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (pid_ == 0) {
+        if (dup2(inputEnds[0], STDIN_FILENO) < 0 || dup2(outputEnds[1], STDOUT_FILENO) < 0 ||
+            dup2(outputEnds[1], STDERR_FILENO) < 0 || chdir(folder.c_str()) != 0) {
+            _exit(127);
+        }
+        for (const int end : {inputEnds[0], inputEnds[1], outputEnds[0], outputEnds[1]}) {
+            close(end);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(inputEnds[0]);
+    close(outputEnds[1]);
+    input_ = inputEnds[1];
+    outputPipe_ = outputEnds[0];
+}
+
+RunningProgram::~RunningProgram() {
+    closeInput();
+    if (!ended_) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    close(outputPipe_);
+}
+
+void RunningProgram::send(const std::string& text) {
+    std::size_t sent = 0;
+    while (sent < text.size()) {
+        const ssize_t count = write(input_, text.data() + sent, text.size() - sent);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            throw std::runtime_error("cannot write to the program");
+        }
+        sent += static_cast<std::size_t>(count);
+    }
+}
+
+void RunningProgram::closeInput() {
+    if (input_ >= 0) {
+        close(input_);
+        input_ = -1;
+    }
+}
+
+bool RunningProgram::readSome() {
+    // A minute without a byte: the program hangs, and the test says so.
+    pollfd ready{outputPipe_, POLLIN, 0};
+    if (poll(&ready, 1, 60'000) <= 0) {
+        return false;
+    }
+    char buffer[4096];
+    const ssize_t count = read(outputPipe_, buffer, sizeof buffer);
+    if (count > 0) {
+        output_.append(buffer, static_cast<std::size_t>(count));
+        return true;
+    }
+    return count < 0 && errno == EINTR;
+}
+
+bool RunningProgram::waitFor(const std::string& text) {
+    while (output_.find(text) == std::string::npos) {
+        if (!readSome()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int RunningProgram::wait() {
+    closeInput();
+    while (readSome()) {
+    }
+    // Output still open after a minute of silence: the program hangs.
+    pollfd open{outputPipe_, POLLIN, 0};
+    if (!ended_ && poll(&open, 1, 0) == 0) {
+        kill(pid_, SIGKILL);
+    }
+    if (!ended_) {
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        ended_ = true;
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return exitCode_;
+}
+
+void RunningProgram::signal(int number) const {
+    kill(pid_, number);
+}
+
+long RunningProgram::peakResidentKiB() const {
+    std::istringstream status(readFile("/proc/" + std::to_string(pid_) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
 }
 #endif
 

@@ -11,37 +11,11 @@
 #include <thread>
 
 #include "host_run.h"
+#include "tmux_session.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class Tmux {
-public:
-    Tmux() : socket_("stickweaver-live-test-" + std::to_string(getpid())) {}
-    Tmux(const Tmux&) = delete;
-    Tmux& operator=(const Tmux&) = delete;
-    ~Tmux() { run({"kill-server"}); }
-
-    HostRun run(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"-L", socket_});
-        return runProgram(tmuxPath(), args, fs::current_path());
-    }
-
-    std::string capture() const { return run({"capture-pane", "-p", "-t", "live"}).output; }
-
-    static fs::path tmuxPath() {
-        for (const char* folder : {"/usr/bin", "/bin", "/usr/local/bin"}) {
-            if (fs::exists(fs::path(folder) / "tmux")) {
-                return fs::path(folder) / "tmux";
-            }
-        }
-        return {};
-    }
-
-private:
-    std::string socket_;
-};
 
 bool updating() {
     const char* update = std::getenv("STICKWEAVER_UPDATE_GOLDENS");
@@ -58,7 +32,7 @@ std::string settledCapture(const Tmux& tmux, const std::string& expected) {
     int unchanged = 0;
     for (;;) {
         std::this_thread::sleep_for(300ms);
-        const std::string now = tmux.capture();
+        const std::string now = tmux.capture("live");
         if (now == expected && !updating()) {
             return now;
         }
@@ -92,25 +66,62 @@ TEST(LiveViewInTerminal, DrawsInPlaceWhileTheConsoleScrollsBelow) {
                                 "' --load stickweaver --exec live_setup.txt";
 
     Tmux tmux;
-    ASSERT_EQ(
-        tmux.run({"new-session", "-d", "-s", "live", "-x", "90", "-y", "24", command}).exitCode, 0);
+    ASSERT_TRUE(tmux.start("live", 90, 24, command));
     const fs::path first = fs::path(HOST_TERMINAL_DIR) / "live_view.pane";
     const std::string drawn = settledCapture(tmux, readFile(first));
     checkOrUpdate(drawn, first);
 
-    tmux.run({"send-keys", "-t", "live", "echo typed below the view", "Enter"});
-    tmux.run({"send-keys", "-t", "live", "pad triggers 0 255 0", "Enter"});
+    tmux.keys("live", {"echo typed below the view", "Enter"});
+    tmux.keys("live", {"pad triggers 0 255 0", "Enter"});
     const fs::path second = fs::path(HOST_TERMINAL_DIR) / "live_view_after_typing.pane";
     const std::string typed = settledCapture(tmux, readFile(second));
     checkOrUpdate(typed, second);
 
-    tmux.run({"send-keys", "-t", "live", "quit", "Enter"});
-    bool ended = false;
-    for (int i = 0; i < 100 && !ended; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ended = tmux.run({"has-session", "-t", "live"}).exitCode != 0;
+    tmux.keys("live", {"quit", "Enter"});
+    EXPECT_TRUE(tmux.ended("live")) << "the host did not leave on quit";
+}
+
+// The view on a terminal that shrinks below it steps aside and says what it
+// needs, so the prompt stays usable; it comes back when the terminal grows.
+// live off clears its rows away.
+TEST(LiveViewInTerminal, StepsAsideOnAShortTerminalAndLeavesNothingBehind) {
+    if (Tmux::tmuxPath().empty()) {
+        GTEST_SKIP() << "tmux is not installed";
     }
-    EXPECT_TRUE(ended) << "the host did not leave on quit";
+    const fs::path folder = fs::path(HOST_RUNS_DIR) / "live_view_sizes";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(HOST_TERMINAL_DIR) / "live_setup.txt", folder / "live_setup.txt");
+    Tmux tmux;
+    ASSERT_TRUE(tmux.start("sizes", 90, 24,
+                           hostCommandIn(folder,
+                                         "--no-config --load stickweaver --exec "
+                                         "live_setup.txt")));
+    const std::string drawn = tmux.captureHolding("sizes", "rsright");
+    ASSERT_EQ(drawn.rfind("live view: slot 0", 0), 0u) << drawn;
+
+    tmux.run({"resize-window", "-t", "sizes", "-y", "6"});
+    const std::string waiting = tmux.captureHolding("sizes", "live view: waiting");
+    EXPECT_NE(waiting.find("live view: waiting for a terminal of at least 15 rows"),
+              std::string::npos)
+        << waiting;
+    tmux.keys("sizes", {"echo on a short terminal", "Enter"});
+    const std::string typed = tmux.captureHolding("sizes", "\non a short terminal\n");
+    EXPECT_NE(typed.find("\non a short terminal\nstickweaver>"), std::string::npos) << typed;
+    EXPECT_EQ(typed.find("rsright"), std::string::npos) << typed;
+
+    tmux.run({"resize-window", "-t", "sizes", "-y", "24"});
+    const std::string back = tmux.captureHolding("sizes", "rsright");
+    EXPECT_EQ(back.rfind("live view: slot 0", 0), 0u) << back;
+
+    tmux.keys("sizes", {"live off", "Enter"});
+    tmux.keys("sizes", {"echo view gone", "Enter"});
+    const std::string off = tmux.captureHolding("sizes", "\nview gone\n");
+    EXPECT_NE(off.find("\nview gone\n"), std::string::npos) << off;
+    EXPECT_EQ(off.find("rsright"), std::string::npos) << off;
+    EXPECT_EQ(off.find("live view:"), std::string::npos) << off;
+    tmux.keys("sizes", {"quit", "Enter"});
+    EXPECT_TRUE(tmux.ended("sizes"));
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ TEST(ReloadLoop, AThousandCyclesKeepTheTemplatesAndDeliverEachTime) {
     std::vector<std::string> errors;
     std::size_t faults = 0;
     session.output().setWriter([&](std::string_view line, bool isError) {
-        if (isError) {
-            errors.emplace_back(line);
-        } else if (line.rfind("fault: ", 0) == 0) {
+        if (line.rfind("error: plug-in 'thrower' failed in frame callback", 0) == 0) {
             ++faults;
+        } else if (isError) {
+            errors.emplace_back(line);
         }
     });
     std::size_t directSets = 0;

@@ -1,5 +1,6 @@
 // A plug-in that misbehaves on demand, for the host's fault and unload tests:
 //   thrower_frame 1   its frame callback throws
+//   thrower_frame 2   it throws a message that changes with every call
 //   thrower_hook 1    its replay-playback hooks throw
 //   thrower_run TEXT  its next frame runs TEXT through executeCommand (once
 //                     per new text), e.g. "unload thrower" from inside a frame
@@ -7,6 +8,12 @@
 #include <string>
 
 #include "test_module_record.h"
+
+// A second build of the same plug-in gives another version, to show that a
+// reload picks up the file as it is now.
+#if !defined(THROWER_VERSION)
+#define THROWER_VERSION "0.1"
+#endif
 
 namespace {
 
@@ -16,12 +23,12 @@ const char* const kEnd = "Function GameEvent_Soccar_TA.ReplayPlayback.EndState";
 class Thrower : public BakkesMod::Plugin::BakkesModPlugin {
 public:
     void onLoad() override {
-        frameThrows_ = std::make_shared<bool>(false);
+        frameThrows_ = std::make_shared<int>(0);
         hookThrows_ = std::make_shared<bool>(false);
         run_ = std::make_shared<std::string>();
         cvarManager
             ->registerCvar("thrower_frame", "0", "Throw from the frame callback", true, true, 0.0f,
-                           true, 1.0f, false)
+                           true, 2.0f, false)
             .bindTo(frameThrows_);
         cvarManager
             ->registerCvar("thrower_hook", "0", "Throw from the replay hooks", true, true, 0.0f,
@@ -39,8 +46,12 @@ public:
 
 private:
     void onFrame() {
-        if (*frameThrows_) {
+        ++calls_;
+        if (*frameThrows_ == 1) {
             throw std::runtime_error("thrown on purpose");
+        }
+        if (*frameThrows_ == 2) {
+            throw std::runtime_error("thrown in call " + std::to_string(calls_));
         }
         if (!run_->empty() && *run_ != lastRun_) {
             lastRun_ = *run_;
@@ -55,10 +66,11 @@ private:
         cvarManager->log("thrower saw " + name);
     }
 
-    std::shared_ptr<bool> frameThrows_;
+    std::shared_ptr<int> frameThrows_;
     std::shared_ptr<bool> hookThrows_;
     std::shared_ptr<std::string> run_;
     std::string lastRun_;
+    unsigned long calls_ = 0;
 };
 
 std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> thePlugin;
@@ -77,6 +89,6 @@ TEST_MODULE_EXPORT void deleteMe() {
 }
 
 TEST_MODULE_EXPORT const TestModuleRecord exports = {
-    95,    0, __FILE__, "thrower",  "a plug-in that fails on demand",
-    "0.1", 1, 0,        &getPlugin, &deleteMe,
+    95, 0, __FILE__,   "thrower", "a plug-in that fails on demand", THROWER_VERSION,
+    1,  0, &getPlugin, &deleteMe,
 };

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host_sdk/sdk_export.h"
+
 namespace host {
 
 // One console line split into commands, each a list of words with the quotes
@@ -15,6 +17,6 @@ struct ConsoleLine {
     std::vector<std::vector<std::string>> commands;
 };
 
-ConsoleLine splitConsoleLine(std::string_view line);
+PLUGINSDK_API ConsoleLine splitConsoleLine(std::string_view line);
 
 }  // namespace host

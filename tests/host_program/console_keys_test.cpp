@@ -1,0 +1,262 @@
+// The interactive console in a real terminal (a tmux pane), driven key by
+// key as a person types: no editing key ends it, Tab completes, Ctrl-C
+// empties the line or stops the work under way, and quit and Ctrl-D leave
+// in the ways a person expects.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "host_run.h"
+#include "tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path freshFolder(const std::string& name) {
+    const fs::path folder = fs::path(HOST_RUNS_DIR) / "console_keys" / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+struct KeyCase {
+    const char* what;
+    std::vector<std::string> keys;  // tmux key names, or text typed as it is
+    std::string then;               // typed after the keys, then Enter
+    std::string shows;              // a line the screen shows afterwards
+};
+
+// Each row types its keys, then a line; the line's output shows that the
+// console is still there and that the keys left the line as they should.
+TEST(ConsoleKeys, EveryEditingKeyKeepsTheConsoleAndTabCompletes) {
+    if (Tmux::tmuxPath().empty()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const KeyCase cases[] = {
+        {"a, then Backspace", {"a", "BSpace"}, "echo row-1", "\nrow-1\n"},
+        {"Backspace on an empty line", {"BSpace"}, "echo row-2", "\nrow-2\n"},
+        {"Tab on an empty line lists the names", {"Tab"}, "echo row-3", "\nrow-3\n"},
+        {"Home", {"Home"}, "echo row-4", "\nrow-4\n"},
+        {"Ctrl-A", {"C-a"}, "echo row-5", "\nrow-5\n"},
+        {"Ctrl-K", {"C-k"}, "echo row-6", "\nrow-6\n"},
+        {"Ctrl-L clears the screen", {"C-l"}, "echo row-7", "\nrow-7\n"},
+        {"Ctrl-U", {"C-u"}, "echo row-8", "\nrow-8\n"},
+        {"Ctrl-W", {"C-w"}, "echo row-9", "\nrow-9\n"},
+        {"Up, then Down", {"Up", "Down"}, "echo row-10", "\nrow-10\n"},
+        {"Delete on an empty line", {"DC"}, "echo row-11", "\nrow-11\n"},
+        {"Ctrl-D in a typed line deletes forward",
+         {"xecho row-12", "C-a", "C-d"},
+         "",
+         "\nrow-12\n"},
+        {"Ctrl-C empties the typed line", {"half typed", "C-c"}, "echo row-13", "\nrow-13\n"},
+        {"Tab completes a command", {"exp", "Tab"}, "1", "\ntemplate:    (empty)\n"},
+        {"Tab completes a variable",
+         {"stickweaver_Force", "Tab"},
+         "",
+         "\nstickweaver_ForceExecute = \"0\"\n"},
+        {"Tab completes a file name after exec", {"exec setu", "Tab"}, "", "\nsetup done\n"},
+        {"characters past ASCII are kept", {"echo caf\u00e9 \u00fc"}, "", "\ncaf\u00e9 \u00fc\n"},
+        {"Up brings back the line before",
+         {"echo row-17-first", "Enter", "Up", "BSpace", "BSpace", "BSpace", "BSpace", "BSpace",
+          "again"},
+         "",
+         "\nrow-17-again\n"},
+    };
+    const fs::path folder = freshFolder("keys");
+    fs::copy_file(fs::path(HOST_SCRIPTS_DIR) / "files" / "setup.txt", folder / "setup.txt");
+    Tmux tmux;
+    ASSERT_TRUE(
+        tmux.start("keys", 100, 30, hostCommandIn(folder, "--no-config --load stickweaver")));
+    ASSERT_NE(tmux.captureHolding("keys", "stickweaver>").find("stickweaver>"), std::string::npos);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tmux.keys("keys", c.keys);
+        tmux.keys("keys", {c.then, "Enter"});
+        const std::string screen = tmux.captureHolding("keys", c.shows);
+        EXPECT_NE(screen.find(c.shows), std::string::npos) << screen;
+    }
+    tmux.keys("keys", {"quit", "Enter"});
+    EXPECT_TRUE(tmux.ended("keys"));
+}
+
+// Ctrl-C during a hundred million frames stops them at the next frame and
+// gives the prompt back; the next line runs. The count in the message shows
+// the work did not run to its end.
+TEST(ConsoleKeys, CtrlCStopsFramesAndTheConsoleGoesOn) {
+    if (Tmux::tmuxPath().empty()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const fs::path folder = freshFolder("ctrl_c");
+    Tmux tmux;
+    ASSERT_TRUE(
+        tmux.start("work", 100, 30, hostCommandIn(folder, "--no-config --load stickweaver")));
+    tmux.captureHolding("work", "stickweaver>");
+    tmux.keys("work", {"frames 100000000", "Enter"});
+    tmux.captureHolding("work", "stickweaver> frames 100000000\n");
+    tmux.keys("work", {"C-c"});
+    const std::string stopped = tmux.captureHolding("work", "error: frames: Ctrl-C stopped them");
+    const std::regex count("stopped them after ([0-9]+) of 100000000");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(stopped, match, count)) << stopped;
+    EXPECT_LT(std::stol(match[1]), 100000000);
+    tmux.keys("work", {"echo after the stop", "Enter"});
+    const std::string after = tmux.captureHolding("work", "\nafter the stop\n");
+    EXPECT_NE(after.find("\nafter the stop\n"), std::string::npos) << after;
+    tmux.keys("work", {"C-d"});
+    EXPECT_TRUE(tmux.ended("work")) << "Ctrl-D on an empty line leaves";
+}
+
+// SIGTERM in the middle of a hundred million frames: the console saves its
+// settings and leaves at the next frame.
+TEST(ConsoleKeys, SigtermSavesAndLeavesDuringFrames) {
+    if (Tmux::tmuxPath().empty()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const fs::path folder = freshFolder("sigterm");
+    Tmux tmux;
+    ASSERT_TRUE(tmux.start("term", 100, 30,
+                           "cd '" + folder.string() + "' && exec '" + HOST_PROGRAM +
+                               "' --module-dir '" + HOST_MODULE_DIR +
+                               "' --config host.cfg --load stickweaver"));
+    tmux.keys("term", {"aCommand1 \"boost_power lt\"", "Enter"});
+    tmux.keys("term", {"frames 100000000", "Enter"});
+    tmux.captureHolding("term", "stickweaver> frames 100000000\n");
+    const std::string pid = tmux.run({"display-message", "-p", "-t", "term", "#{pane_pid}"}).output;
+    ASSERT_EQ(kill(std::stoi(pid), SIGTERM), 0);
+    EXPECT_TRUE(tmux.ended("term"));
+    EXPECT_NE(readFile(folder / "host.cfg").find("aCommand1 \"boost_power lt\"\n"),
+              std::string::npos);
+}
+
+// Ctrl-Z hands the terminal back to the shell, which sets its own mode;
+// after fg the keys edit the line again (Tab completes, Backspace deletes)
+// instead of landing on the screen as they are.
+TEST(ConsoleKeys, EditingWorksAgainAfterSuspendAndResume) {
+    if (Tmux::tmuxPath().empty() || !fs::exists("/bin/bash")) {
+        GTEST_SKIP() << "tmux or bash is not installed";
+    }
+    const fs::path folder = freshFolder("suspend");
+    Tmux tmux;
+    ASSERT_TRUE(tmux.start("job", 100, 30, "exec /bin/bash --norc --noprofile"));
+    tmux.keys("job", {hostCommandIn(folder, "--no-config --load stickweaver"), "Enter"});
+    tmux.captureHolding("job", "stickweaver>");
+    tmux.keys("job", {"C-z"});
+    tmux.captureHolding("job", "Stopped");
+    tmux.keys("job", {"fg", "Enter"});
+    tmux.keys("job", {"exp", "Tab", "1x", "BSpace", "Enter"});
+    const std::string screen = tmux.captureHolding("job", "\ntemplate:    (empty)\n");
+    // The line editor drew the line; the terminal's own echo would have put
+    // "exp", the tab and the rest on the screen as they came.
+    EXPECT_NE(screen.find("stickweaver> explain 1\ntemplate:    (empty)\n"), std::string::npos)
+        << screen;
+    tmux.keys("job", {"quit", "Enter"});
+    tmux.keys("job", {"exit", "Enter"});
+    EXPECT_TRUE(tmux.ended("job"));
+}
+
+// Standard output into a file: the console still takes lines, quit works,
+// and the file gets the printed lines alone, no prompt and no escape.
+TEST(ConsoleKeys, QuitWorksWithStandardOutputRedirected) {
+    if (Tmux::tmuxPath().empty()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const fs::path folder = freshFolder("redirected");
+    Tmux tmux;
+    ASSERT_TRUE(tmux.start("out", 100, 30,
+                           hostCommandIn(folder, "--no-config --load stickweaver > out.txt")));
+    tmux.keys("out", {"echo to the file", "Enter"});
+    tmux.keys("out", {"frames 3", "Enter"});
+    tmux.keys("out", {"quit", "Enter"});
+    EXPECT_TRUE(tmux.ended("out")) << tmux.capture("out");
+    EXPECT_EQ(readFile(folder / "out.txt"),
+              "loaded stickweaver 1.3 from stickweaver.so\nto the file\nunloaded stickweaver\n");
+}
+
+struct QuitCase {
+    const char* what;
+    std::string settings;   // the settings file's bytes
+    std::string config;     // the --config argument
+    std::string firstQuit;  // what the first quit says
+    int exitCode;
+};
+
+// When the settings did not go where they belong, the first quit says so
+// and the console stays; the second leaves.
+TEST(ConsoleKeys, QuitStaysOpenOnceWhenTheSettingsAreNotInTheirFile) {
+    if (Tmux::tmuxPath().empty()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const QuitCase cases[] = {
+        {"a file with a quote left open", "aCommand1 \"cut off\n", "host.cfg",
+         "host.cfg is left as it was and this session's settings are in host.cfg.session: quit "
+         "again to leave",
+         0},
+        {"a save that fails", "", "/proc/sys/stickweaver-host.cfg",
+         "the settings are not saved: quit again to leave without them", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = freshFolder("quit_twice");
+        if (!c.settings.empty()) {
+            writeFile(folder / "host.cfg", c.settings);
+        }
+        Tmux tmux;
+        ASSERT_TRUE(
+            tmux.start("quit", 120, 30,
+                       hostCommandIn(folder, "--config " + c.config + " --load stickweaver") +
+                           "; echo \"exit code $?\"; sleep 60"));
+        tmux.keys("quit", {"quit", "Enter"});
+        const std::string first = tmux.captureHolding("quit", "quit again");
+        EXPECT_NE(first.find(c.firstQuit), std::string::npos) << first;
+        tmux.keys("quit", {"echo still open", "Enter"});
+        EXPECT_NE(tmux.captureHolding("quit", "\nstill open\n").find("\nstill open\n"),
+                  std::string::npos);
+        tmux.keys("quit", {"quit", "Enter"});
+        const std::string left = tmux.captureHolding("quit", "exit code ");
+        EXPECT_NE(left.find("exit code " + std::to_string(c.exitCode)), std::string::npos) << left;
+        if (!c.settings.empty()) {
+            EXPECT_EQ(readFile(folder / "host.cfg"), c.settings);
+        }
+    }
+}
+
+// The history file beside the settings file: a FIFO is named and left alone;
+// a symbolic link keeps pointing at a history that gained the new lines.
+TEST(ConsoleKeys, TheHistoryFileIsNeverReplacedByAnotherKind) {
+    if (Tmux::tmuxPath().empty()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const fs::path folder = freshFolder("history");
+    fs::create_directories(folder / "fifo");
+    ASSERT_EQ(mkfifo((folder / "fifo" / "host.history").c_str(), 0600), 0);
+    fs::create_directories(folder / "link");
+    writeFile(folder / "link" / "kept.history", "echo older\n");
+    fs::create_symlink("kept.history", folder / "link" / "host.history");
+
+    Tmux tmux;
+    ASSERT_TRUE(tmux.start("fifo", 120, 30, hostCommandIn(folder, "--config fifo/host.cfg")));
+    const std::string named = tmux.captureHolding("fifo", "not a regular file");
+    EXPECT_NE(named.find("error: fifo/host.history is a FIFO, not a regular file: the history is "
+                         "neither read from it nor saved to it"),
+              std::string::npos)
+        << named;
+    tmux.keys("fifo", {"quit", "Enter"});
+    EXPECT_TRUE(tmux.ended("fifo"));
+    EXPECT_EQ(fs::symlink_status(folder / "fifo" / "host.history").type(), fs::file_type::fifo);
+
+    ASSERT_TRUE(tmux.start("link", 120, 30, hostCommandIn(folder, "--config link/host.cfg")));
+    tmux.keys("link", {"echo newer", "Enter"});
+    tmux.keys("link", {"quit", "Enter"});
+    EXPECT_TRUE(tmux.ended("link"));
+    EXPECT_TRUE(fs::is_symlink(folder / "link" / "host.history"));
+    EXPECT_EQ(readFile(folder / "link" / "kept.history"), "echo older\necho newer\nquit\n");
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+// The host program as a process: signals during long work, input without
+// bounds, and a module file overwritten while it is loaded.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "host_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr long kResidentLimitKiB = 100 * 1024;
+
+fs::path freshFolder(const std::string& name) {
+    const fs::path folder = fs::path(HOST_RUNS_DIR) / "process" / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+std::vector<std::string> hostCommand(std::vector<std::string> args) {
+    args.insert(args.begin(), {HOST_PROGRAM, "--module-dir", HOST_MODULE_DIR});
+    return args;
+}
+
+// How many frames ran before a stop, from "stopped them after N of M".
+long framesBeforeStop(const std::string& output) {
+    const std::regex stopped("stopped them after ([0-9]+) of 100000000");
+    std::smatch match;
+    return std::regex_search(output, match, stopped) ? std::stol(match[1]) : -1;
+}
+
+struct SignalCase {
+    int signal;
+    const char* cause;
+    int exitCode;
+};
+
+// A script is mid-way through a hundred million frames (minutes of work)
+// when the signal comes: the host stops at the next frame, names the line,
+// saves the settings and leaves with the signal's code. The frame count in
+// its message shows it did not run the work to its end.
+TEST(LongWork, ASignalStopsFramesAtTheNextFrameAndTheSettingsAreSaved) {
+    const SignalCase cases[] = {
+        {SIGINT, "Ctrl-C", 130},
+        {SIGTERM, "SIGTERM", 143},
+        {SIGHUP, "SIGHUP", 129},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        const fs::path folder = freshFolder(std::string("signal_") + c.cause);
+        RunningProgram host(
+            hostCommand({"--config", "host.cfg", "--load", "stickweaver", "--script", "-"}),
+            folder);
+        host.send("aCommand1 \"boost_power lt\"\nframes 100000000\necho not reached\n");
+        ASSERT_TRUE(host.waitFor("> frames 100000000")) << host.output();
+        host.signal(c.signal);
+        EXPECT_EQ(host.wait(), c.exitCode);
+
+        const std::string& output = host.output();
+        const long frames = framesBeforeStop(output);
+        EXPECT_GE(frames, 0) << output;
+        EXPECT_LT(frames, 100000000) << output;
+        EXPECT_NE(output.find(std::string("frames: ") + c.cause + " stopped them"),
+                  std::string::npos)
+            << output;
+        EXPECT_NE(output.find(std::string("error: <stdin>:2: the script stops: ") + c.cause),
+                  std::string::npos)
+            << output;
+        EXPECT_EQ(output.find("not reached"), std::string::npos) << output;
+        EXPECT_NE(readFile(folder / "host.cfg").find("aCommand1 \"boost_power lt\"\n"),
+                  std::string::npos);
+    }
+}
+
+// exec of a FIFO waits for its next line; Ctrl-C ends the wait.
+TEST(LongWork, CtrlCStopsAnExecThatWaitsForItsNextLine) {
+    const fs::path folder = freshFolder("exec_fifo");
+    ASSERT_EQ(mkfifo((folder / "lines").c_str(), 0600), 0);
+    RunningProgram host(hostCommand({"--no-config", "--script", "-"}), folder);
+    host.send("exec lines\n");
+    std::ofstream writer(folder / "lines");
+    writer << "echo first line\n" << std::flush;
+    ASSERT_TRUE(host.waitFor("first line\n")) << host.output();
+    host.signal(SIGINT);
+    EXPECT_EQ(host.wait(), 130);
+    EXPECT_NE(host.output().find("error: <stdin>:1: exec lines: Ctrl-C stopped it at line 1"),
+              std::string::npos)
+        << host.output();
+}
+
+// A source without line ends is refused once the line passes the limit,
+// without holding more than that: the host stays small and goes on.
+TEST(BoundedInput, ExecOfAnEndlessLineEndsWithAnErrorAndStaysSmall) {
+    const fs::path folder = freshFolder("dev_zero");
+    RunningProgram host(hostCommand({"--no-config", "--keep-going", "--script", "-"}), folder);
+    host.send("exec /dev/zero\necho after\n");
+    ASSERT_TRUE(host.waitFor("after\n")) << host.output();
+    const long peak = host.peakResidentKiB();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, kResidentLimitKiB);
+    EXPECT_EQ(host.wait(), 1);
+    EXPECT_NE(host.output().find("error: /dev/zero:1: the line is longer than 1048576 bytes"),
+              std::string::npos)
+        << host.output();
+}
+
+struct InputCase {
+    const char* what;
+    std::vector<std::string> args;
+    bool fromStandardInput;
+    int exitCode;
+    std::string error;
+};
+
+TEST(BoundedInput, EveryReaderRefusesALineOverTheLimitAndAFolder) {
+    const std::string longLine = "echo " + std::string(2 * 1024 * 1024, 'x') + "\n";
+    const InputCase cases[] = {
+        {"a script file",
+         {"--script", "long.txt"},
+         false,
+         1,
+         "error: long.txt:2: the line is longer than 1048576 bytes (1 MiB)"},
+        {"a script on standard input",
+         {},
+         true,
+         1,
+         "error: <stdin>:2: the line is longer than 1048576 bytes (1 MiB)"},
+        {"exec",
+         {"--script", "exec_long.txt"},
+         false,
+         1,
+         "error: long.txt:2: the line is longer than 1048576 bytes (1 MiB)"},
+        {"a script that is a folder",
+         {"--script", "folder"},
+         false,
+         2,
+         "error: cannot open the script folder: it is a folder, not a file of lines"},
+        {"exec of a folder",
+         {"--script", "exec_folder.txt"},
+         false,
+         1,
+         "error: exec_folder.txt:1: exec folder: cannot open it: it is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = freshFolder("long_line");
+        fs::create_directories(folder / "folder");
+        writeFile(folder / "long.txt", "echo first\n" + longLine + "echo not reached\n");
+        writeFile(folder / "exec_long.txt", "exec long.txt\n");
+        writeFile(folder / "exec_folder.txt", "exec folder\n");
+        std::vector<std::string> args{"--module-dir", HOST_MODULE_DIR, "--no-config"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const HostRun run = runProgram(HOST_PROGRAM, args, folder,
+                                       c.fromStandardInput ? folder / "long.txt" : fs::path());
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.error), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("not reached"), std::string::npos);
+    }
+}
+
+// A script that is a FIFO, as --script <(...) gives, runs like a file.
+TEST(BoundedInput, AScriptFromAFifoRuns) {
+    const fs::path folder = freshFolder("script_fifo");
+    ASSERT_EQ(mkfifo((folder / "script").c_str(), 0600), 0);
+    RunningProgram host(hostCommand({"--no-config", "--script", "script"}), folder);
+    {
+        std::ofstream writer(folder / "script");
+        writer << "echo from a fifo\n";
+    }
+    EXPECT_EQ(host.wait(), 0);
+    EXPECT_EQ(host.output(), "> echo from a fifo\nfrom a fifo\n");
+}
+
+// The rebuild-and-reload workflow: the module file is emptied and written
+// anew while its plug-in runs frames. The host runs a copy of the file, so
+// the frames go on, and reload takes up the new build.
+TEST(ModuleFile, OverwrittenInPlaceWhileLoadedThenReloaded) {
+    const fs::path folder = freshFolder("module_overwrite");
+    const fs::path module = folder / "thrower.so";
+    fs::copy_file(fs::path(HOST_MODULE_DIR) / "hosttest_thrower.so", module);
+    RunningProgram host(hostCommand({"--no-config", "--script", "-"}), folder);
+    host.send("load ./thrower.so\nframes 2\necho first build ran\n");
+    ASSERT_TRUE(host.waitFor("first build ran\n")) << host.output();
+
+    // As cp does it: the file is cut to nothing, then written again.
+    std::ofstream(module, std::ios::binary | std::ios::trunc).close();
+    host.send("frames 2\necho frames ran on an empty file\n");
+    ASSERT_TRUE(host.waitFor("frames ran on an empty file\n")) << host.output();
+    writeFile(module, readFile(fs::path(HOST_MODULE_DIR) / "hosttest_thrower_v2.so"));
+    host.send("frames 2\nreload thrower\nframes 2\nplugins\n");
+    EXPECT_EQ(host.wait(), 0) << host.output();
+    EXPECT_NE(host.output().find("unloaded thrower\nloaded thrower 0.2 from ./thrower.so\n"),
+              std::string::npos)
+        << host.output();
+    EXPECT_NE(host.output().find("thrower 0.2 (a plug-in that fails on demand) from ./thrower.so"),
+              std::string::npos)
+        << host.output();
+}
+
+// What each stream gets: the output on standard output, every error on
+// standard error as "error: " and the place, clamps said on standard output.
+TEST(ErrorLines, GoToStandardErrorWithTheirPlace) {
+    const fs::path folder = freshFolder("streams");
+    writeFile(folder / "script.txt",
+              std::string("echo fine\nno_such_command\necho \"cut\nload stickweaver\n"
+                          "stickweaver_ControllerIndex 17\nlive on\nload \"a\0b\"\n"
+                          "exec \"a\0b\"\n",
+                          114));
+    const std::string host = std::string("'") + HOST_PROGRAM + "' --module-dir '" +
+                             HOST_MODULE_DIR + "' --no-config --keep-going --script script.txt";
+    const HostRun out = runProgram("/bin/sh", {"-c", host + " 2>/dev/null"}, folder);
+    const HostRun errors = runProgram("/bin/sh", {"-c", host + " >/dev/null"}, folder);
+    EXPECT_EQ(out.exitCode, 1);
+    EXPECT_EQ(out.output,
+              "> echo fine\nfine\n> no_such_command\n> echo \"cut\n> load stickweaver\n"
+              "loaded stickweaver 1.3 from stickweaver.so\n> stickweaver_ControllerIndex 17\n"
+              "stickweaver_ControllerIndex set to 3, not 17: its maximum is 3\n> live on\n"
+              "> load \"a\\0b\"\n> exec \"a\\0b\"\nunloaded stickweaver\n");
+    EXPECT_EQ(errors.output,
+              "error: script.txt:2: Unknown command or variable: no_such_command\n"
+              "error: script.txt:3: Unterminated quote, nothing run: echo \"cut\n"
+              "error: script.txt:6: live works only in the interactive console\n"
+              "error: script.txt:7: cannot load a\\0b: a file name cannot hold a NUL byte\n"
+              "error: script.txt:8: exec a\\0b: cannot open it: a file name cannot hold a NUL "
+              "byte\n"
+              "error: script.txt:2: first error of the script\n");
+}
+
+// A file that is not text (a library, say) gives an error a line, and none
+// of them drives the terminal: control bytes show as escapes.
+TEST(ErrorLines, ShowControlBytesOfAHostileFileAsEscapes) {
+    const fs::path folder = freshFolder("hostile");
+    writeFile(folder / "hostile.txt",
+              std::string("\x1b[2J\x1b[Hcleared\rover\x07 x\nno\x7f\x01\0pe\n", 31));
+    writeFile(folder / "script.txt", "exec hostile.txt\n");
+    const HostRun run = runProgram(
+        HOST_PROGRAM, {"--module-dir", HOST_MODULE_DIR, "--no-config", "--script", "script.txt"},
+        folder);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output,
+              "> exec hostile.txt\n"
+              "error: hostile.txt:1: Unknown command or variable: \\x1b[2J\\x1b[Hcleared\n"
+              "error: hostile.txt:2: Unknown command or variable: no\\x7f\\x01\\0pe\n"
+              "error: script.txt:1: exec hostile.txt: line 1 failed\n"
+              "error: script.txt:1: the script stops at its first error\n");
+}
+
+TEST(ErrorLines, AModuleFolderThatIsNoneIsNamedAtStart) {
+    const fs::path folder = freshFolder("module_folder");
+    const HostRun run = runProgram(
+        HOST_PROGRAM, {"--module-dir", "/nonexistent", "--no-config", "--load", "stickweaver"},
+        folder);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.output, "error: --module-dir /nonexistent: no such folder\n");
+}
+
+}  // namespace
