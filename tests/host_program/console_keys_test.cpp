@@ -20,11 +20,18 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path freshFolder(const std::string& name) {
-    const fs::path folder = fs::path(HOST_RUNS_DIR) / "console_keys" / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
+    return freshRunFolder("console_keys/" + name);
 }
+
+// Every test here needs a real terminal, which tmux gives.
+class ConsoleKeys : public testing::Test {
+protected:
+    void SetUp() override {
+        if (Tmux::tmuxPath().empty()) {
+            GTEST_SKIP() << "tmux is not installed";
+        }
+    }
+};
 
 struct KeyCase {
     const char* what;
@@ -35,10 +42,7 @@ struct KeyCase {
 
 // Each row types its keys, then a line; the line's output shows that the
 // console is still there and that the keys left the line as they should.
-TEST(ConsoleKeys, EveryEditingKeyKeepsTheConsoleAndTabCompletes) {
-    if (Tmux::tmuxPath().empty()) {
-        GTEST_SKIP() << "tmux is not installed";
-    }
+TEST_F(ConsoleKeys, EveryEditingKeyKeepsTheConsoleAndTabCompletes) {
     const KeyCase cases[] = {
         {"a, then Backspace", {"a", "BSpace"}, "echo row-1", "\nrow-1\n"},
         {"Backspace on an empty line", {"BSpace"}, "echo row-2", "\nrow-2\n"},
@@ -89,10 +93,7 @@ TEST(ConsoleKeys, EveryEditingKeyKeepsTheConsoleAndTabCompletes) {
 // Ctrl-C during a hundred million frames stops them at the next frame and
 // gives the prompt back; the next line runs. The count in the message shows
 // the work did not run to its end.
-TEST(ConsoleKeys, CtrlCStopsFramesAndTheConsoleGoesOn) {
-    if (Tmux::tmuxPath().empty()) {
-        GTEST_SKIP() << "tmux is not installed";
-    }
+TEST_F(ConsoleKeys, CtrlCStopsFramesAndTheConsoleGoesOn) {
     const fs::path folder = freshFolder("ctrl_c");
     Tmux tmux;
     ASSERT_TRUE(
@@ -115,10 +116,7 @@ TEST(ConsoleKeys, CtrlCStopsFramesAndTheConsoleGoesOn) {
 
 // SIGTERM in the middle of a hundred million frames: the console saves its
 // settings and leaves at the next frame.
-TEST(ConsoleKeys, SigtermSavesAndLeavesDuringFrames) {
-    if (Tmux::tmuxPath().empty()) {
-        GTEST_SKIP() << "tmux is not installed";
-    }
+TEST_F(ConsoleKeys, SigtermSavesAndLeavesDuringFrames) {
     const fs::path folder = freshFolder("sigterm");
     Tmux tmux;
     ASSERT_TRUE(tmux.start("term", 100, 30,
@@ -138,9 +136,9 @@ TEST(ConsoleKeys, SigtermSavesAndLeavesDuringFrames) {
 // Ctrl-Z hands the terminal back to the shell, which sets its own mode;
 // after fg the keys edit the line again (Tab completes, Backspace deletes)
 // instead of landing on the screen as they are.
-TEST(ConsoleKeys, EditingWorksAgainAfterSuspendAndResume) {
-    if (Tmux::tmuxPath().empty() || !fs::exists("/bin/bash")) {
-        GTEST_SKIP() << "tmux or bash is not installed";
+TEST_F(ConsoleKeys, EditingWorksAgainAfterSuspendAndResume) {
+    if (!fs::exists("/bin/bash")) {
+        GTEST_SKIP() << "bash is not installed";
     }
     const fs::path folder = freshFolder("suspend");
     Tmux tmux;
@@ -163,10 +161,7 @@ TEST(ConsoleKeys, EditingWorksAgainAfterSuspendAndResume) {
 
 // Standard output into a file: the console still takes lines, quit works,
 // and the file gets the printed lines alone, no prompt and no escape.
-TEST(ConsoleKeys, QuitWorksWithStandardOutputRedirected) {
-    if (Tmux::tmuxPath().empty()) {
-        GTEST_SKIP() << "tmux is not installed";
-    }
+TEST_F(ConsoleKeys, QuitWorksWithStandardOutputRedirected) {
     const fs::path folder = freshFolder("redirected");
     Tmux tmux;
     ASSERT_TRUE(tmux.start("out", 100, 30,
@@ -189,10 +184,7 @@ struct QuitCase {
 
 // When the settings did not go where they belong, the first quit says so
 // and the console stays; the second leaves.
-TEST(ConsoleKeys, QuitStaysOpenOnceWhenTheSettingsAreNotInTheirFile) {
-    if (Tmux::tmuxPath().empty()) {
-        GTEST_SKIP() << "tmux is not installed";
-    }
+TEST_F(ConsoleKeys, QuitStaysOpenOnceWhenTheSettingsAreNotInTheirFile) {
     const QuitCase cases[] = {
         {"a file with a quote left open", "aCommand1 \"cut off\n", "host.cfg",
          "host.cfg is left as it was and this session's settings are in host.cfg.session: quit "
@@ -229,10 +221,7 @@ TEST(ConsoleKeys, QuitStaysOpenOnceWhenTheSettingsAreNotInTheirFile) {
 
 // The history file beside the settings file: a FIFO is named and left alone;
 // a symbolic link keeps pointing at a history that gained the new lines.
-TEST(ConsoleKeys, TheHistoryFileIsNeverReplacedByAnotherKind) {
-    if (Tmux::tmuxPath().empty()) {
-        GTEST_SKIP() << "tmux is not installed";
-    }
+TEST_F(ConsoleKeys, TheHistoryFileIsNeverReplacedByAnotherKind) {
     const fs::path folder = freshFolder("history");
     fs::create_directories(folder / "fifo");
     ASSERT_EQ(mkfifo((folder / "fifo" / "host.history").c_str(), 0600), 0);

@@ -19,10 +19,7 @@ namespace fs = std::filesystem;
 constexpr long kResidentLimitKiB = 100 * 1024;
 
 fs::path freshFolder(const std::string& name) {
-    const fs::path folder = fs::path(HOST_RUNS_DIR) / "process" / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
+    return freshRunFolder("process/" + name);
 }
 
 std::vector<std::string> hostCommand(std::vector<std::string> args) {
@@ -94,6 +91,22 @@ TEST(LongWork, CtrlCStopsAnExecThatWaitsForItsNextLine) {
     EXPECT_NE(host.output().find("error: <stdin>:1: exec lines: Ctrl-C stopped it at line 1"),
               std::string::npos)
         << host.output();
+}
+
+// The program reading standard output goes (a tee stopped by Ctrl-C): the
+// host's next line finds no reader, and it saves and leaves instead of dying
+// of SIGPIPE with the session's settings.
+TEST(LongWork, ALostOutputReaderSavesAndLeaves) {
+    const fs::path folder = freshFolder("lost_output");
+    RunningProgram host(
+        hostCommand({"--config", "host.cfg", "--load", "stickweaver", "--script", "-"}), folder);
+    host.send("aCommand1 \"boost_power lt\"\n");
+    ASSERT_TRUE(host.waitFor("> aCommand1")) << host.output();
+    host.closeOutput();
+    host.send("echo into the void\nframes 100000000\n");
+    EXPECT_EQ(host.wait(), 128 + SIGPIPE);
+    EXPECT_NE(readFile(folder / "host.cfg").find("aCommand1 \"boost_power lt\"\n"),
+              std::string::npos);
 }
 
 // A source without line ends is refused once the line passes the limit,

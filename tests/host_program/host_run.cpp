@@ -90,6 +90,8 @@ RunningProgram::RunningProgram(const std::vector<std::string>& command,
         for (const int end : {inputEnds[0], inputEnds[1], outputEnds[0], outputEnds[1]}) {
             close(end);
         }
+        // As a shell starts it: SIGPIPE as the system sets it, not ignored as here.
+        std::signal(SIGPIPE, SIG_DFL);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -107,7 +109,7 @@ RunningProgram::~RunningProgram() {
         while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
     }
-    close(outputPipe_);
+    closeOutput();
 }
 
 void RunningProgram::send(const std::string& text) {
@@ -132,6 +134,9 @@ void RunningProgram::closeInput() {
 }
 
 bool RunningProgram::readSome() {
+    if (outputPipe_ < 0) {
+        return false;
+    }
     // A minute without a byte: the program hangs, and the test says so.
     pollfd ready{outputPipe_, POLLIN, 0};
     if (poll(&ready, 1, 60'000) <= 0) {
@@ -155,22 +160,36 @@ bool RunningProgram::waitFor(const std::string& text) {
     return true;
 }
 
+void RunningProgram::closeOutput() {
+    if (outputPipe_ >= 0) {
+        close(outputPipe_);
+        outputPipe_ = -1;
+    }
+}
+
 int RunningProgram::wait() {
     closeInput();
     while (readSome()) {
     }
-    // Output still open after a minute of silence: the program hangs.
-    pollfd open{outputPipe_, POLLIN, 0};
-    if (!ended_ && poll(&open, 1, 0) == 0) {
-        kill(pid_, SIGKILL);
+    if (ended_) {
+        return exitCode_;
     }
-    if (!ended_) {
-        int status = 0;
+    // A minute for the program to end; one that has not is killed.
+    int status = 0;
+    bool done = false;
+    for (int tenth = 0; !done && tenth < 600; ++tenth) {
+        done = waitpid(pid_, &status, WNOHANG) == pid_;
+        if (!done) {
+            usleep(100'000);
+        }
+    }
+    if (!done) {
+        kill(pid_, SIGKILL);
         while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
-        ended_ = true;
-        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
+    ended_ = true;
+    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return exitCode_;
 }
 
@@ -188,6 +207,13 @@ long RunningProgram::peakResidentKiB() const {
     return -1;
 }
 #endif
+
+std::filesystem::path freshRunFolder(const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::path(HOST_RUNS_DIR) / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

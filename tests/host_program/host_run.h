@@ -31,13 +31,15 @@ public:
 
     void send(const std::string& text);
     void closeInput();
+    // Stops reading the program's output: its next write finds no reader.
+    void closeOutput();
     // Reads until the output holds text; false when the program ended (or
     // wrote nothing for a minute, so a fault fails the test instead of
     // hanging it) without writing it.
     bool waitFor(const std::string& text);
     // Reads the rest of the output and returns the exit code (128 plus the
-    // signal's number when a signal ended the program). A program that
-    // writes nothing for a minute without ending is killed.
+    // signal's number when a signal ended the program). A program that has
+    // not ended a minute after its last output is killed.
     int wait();
     void signal(int number) const;
     // The most memory the program has held resident so far, in KiB (VmHWM).
@@ -57,6 +59,9 @@ private:
     std::string output_;
 };
 #endif
+
+// A folder of its own for a test's run, emptied: HOST_RUNS_DIR/name.
+std::filesystem::path freshRunFolder(const std::string& name);
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& text);

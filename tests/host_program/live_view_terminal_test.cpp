@@ -53,14 +53,24 @@ void checkOrUpdate(const std::string& actual, const fs::path& golden) {
     EXPECT_EQ(readFile(golden), actual) << "capture stored in " << golden;
 }
 
-TEST(LiveViewInTerminal, DrawsInPlaceWhileTheConsoleScrollsBelow) {
-    if (Tmux::tmuxPath().empty()) {
-        GTEST_SKIP() << "tmux is not installed";
-    }
-    const fs::path folder = fs::path(HOST_RUNS_DIR) / "live_view";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+// A run folder holding the set-up the live view tests start with.
+fs::path liveFolder(const std::string& name) {
+    const fs::path folder = freshRunFolder(name);
     fs::copy_file(fs::path(HOST_TERMINAL_DIR) / "live_setup.txt", folder / "live_setup.txt");
+    return folder;
+}
+
+class LiveViewInTerminal : public testing::Test {
+protected:
+    void SetUp() override {
+        if (Tmux::tmuxPath().empty()) {
+            GTEST_SKIP() << "tmux is not installed";
+        }
+    }
+};
+
+TEST_F(LiveViewInTerminal, DrawsInPlaceWhileTheConsoleScrollsBelow) {
+    const fs::path folder = liveFolder("live_view");
     const std::string command = std::string("cd '") + folder.string() + "' && exec '" +
                                 HOST_PROGRAM + "' --no-config --module-dir '" + HOST_MODULE_DIR +
                                 "' --load stickweaver --exec live_setup.txt";
@@ -84,14 +94,8 @@ TEST(LiveViewInTerminal, DrawsInPlaceWhileTheConsoleScrollsBelow) {
 // The view on a terminal that shrinks below it steps aside and says what it
 // needs, so the prompt stays usable; it comes back when the terminal grows.
 // live off clears its rows away.
-TEST(LiveViewInTerminal, StepsAsideOnAShortTerminalAndLeavesNothingBehind) {
-    if (Tmux::tmuxPath().empty()) {
-        GTEST_SKIP() << "tmux is not installed";
-    }
-    const fs::path folder = fs::path(HOST_RUNS_DIR) / "live_view_sizes";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::copy_file(fs::path(HOST_TERMINAL_DIR) / "live_setup.txt", folder / "live_setup.txt");
+TEST_F(LiveViewInTerminal, StepsAsideOnAShortTerminalAndLeavesNothingBehind) {
+    const fs::path folder = liveFolder("live_view_sizes");
     Tmux tmux;
     ASSERT_TRUE(tmux.start("sizes", 90, 24,
                            hostCommandIn(folder,
