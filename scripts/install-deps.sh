@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libedit-dev
   libfmt-dev libfast-float-dev
-  tmux binutils locales clang-format
+  tmux procps binutils locales clang-format
 )
 packages+=("$@")
 

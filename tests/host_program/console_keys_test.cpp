@@ -87,7 +87,7 @@ TEST_F(ConsoleKeys, EveryEditingKeyKeepsTheConsoleAndTabCompletes) {
         EXPECT_NE(screen.find(c.shows), std::string::npos) << screen;
     }
     tmux.keys("keys", {"quit", "Enter"});
-    EXPECT_TRUE(tmux.ended("keys"));
+    EXPECT_EQ(tmux.exitCode("keys"), 0);
 }
 
 // Ctrl-C during a hundred million frames stops them at the next frame and
@@ -111,7 +111,7 @@ TEST_F(ConsoleKeys, CtrlCStopsFramesAndTheConsoleGoesOn) {
     const std::string after = tmux.captureHolding("work", "\nafter the stop\n");
     EXPECT_NE(after.find("\nafter the stop\n"), std::string::npos) << after;
     tmux.keys("work", {"C-d"});
-    EXPECT_TRUE(tmux.ended("work")) << "Ctrl-D on an empty line leaves";
+    EXPECT_EQ(tmux.exitCode("work"), 0) << "Ctrl-D on an empty line leaves";
 }
 
 // SIGTERM in the middle of a hundred million frames: the console saves its
@@ -120,15 +120,19 @@ TEST_F(ConsoleKeys, SigtermSavesAndLeavesDuringFrames) {
     const fs::path folder = freshFolder("sigterm");
     Tmux tmux;
     ASSERT_TRUE(tmux.start("term", 100, 30,
-                           "cd '" + folder.string() + "' && exec '" + HOST_PROGRAM +
-                               "' --module-dir '" + HOST_MODULE_DIR +
-                               "' --config host.cfg --load stickweaver"));
+                           "cd '" + folder.string() + "' && '" + HOST_PROGRAM + "' --module-dir '" +
+                               HOST_MODULE_DIR + "' --config host.cfg --load stickweaver"));
     tmux.keys("term", {"aCommand1 \"boost_power lt\"", "Enter"});
     tmux.keys("term", {"frames 100000000", "Enter"});
     tmux.captureHolding("term", "stickweaver> frames 100000000\n");
-    const std::string pid = tmux.run({"display-message", "-p", "-t", "term", "#{pane_pid}"}).output;
-    ASSERT_EQ(kill(std::stoi(pid), SIGTERM), 0);
-    EXPECT_TRUE(tmux.ended("term"));
+    // The pane's shell waits for the host (tmux records the exit code of the
+    // program it started, which must therefore outlive the host).
+    const std::string shell =
+        tmux.run({"display-message", "-p", "-t", "term", "#{pane_pid}"}).output;
+    const HostRun host =
+        runProgram("/usr/bin/pgrep", {"-P", shell.substr(0, shell.size() - 1)}, folder);
+    ASSERT_EQ(kill(std::stoi(host.output), SIGTERM), 0) << host.output;
+    EXPECT_EQ(tmux.exitCode("term"), 128 + SIGTERM);
     EXPECT_NE(readFile(folder / "host.cfg").find("aCommand1 \"boost_power lt\"\n"),
               std::string::npos);
 }
@@ -142,7 +146,7 @@ TEST_F(ConsoleKeys, EditingWorksAgainAfterSuspendAndResume) {
     }
     const fs::path folder = freshFolder("suspend");
     Tmux tmux;
-    ASSERT_TRUE(tmux.start("job", 100, 30, "exec /bin/bash --norc --noprofile"));
+    ASSERT_TRUE(tmux.start("job", 100, 30, "/bin/bash --norc --noprofile"));
     tmux.keys("job", {hostCommandIn(folder, "--no-config --load stickweaver"), "Enter"});
     tmux.captureHolding("job", "stickweaver>");
     tmux.keys("job", {"C-z"});
@@ -156,7 +160,7 @@ TEST_F(ConsoleKeys, EditingWorksAgainAfterSuspendAndResume) {
         << screen;
     tmux.keys("job", {"quit", "Enter"});
     tmux.keys("job", {"exit", "Enter"});
-    EXPECT_TRUE(tmux.ended("job"));
+    EXPECT_EQ(tmux.exitCode("job"), 0);
 }
 
 // Standard output into a file: the console still takes lines, quit works,
@@ -169,7 +173,7 @@ TEST_F(ConsoleKeys, QuitWorksWithStandardOutputRedirected) {
     tmux.keys("out", {"echo to the file", "Enter"});
     tmux.keys("out", {"frames 3", "Enter"});
     tmux.keys("out", {"quit", "Enter"});
-    EXPECT_TRUE(tmux.ended("out")) << tmux.capture("out");
+    EXPECT_EQ(tmux.exitCode("out"), 0) << tmux.capture("out");
     EXPECT_EQ(readFile(folder / "out.txt"),
               "loaded stickweaver 1.3 from stickweaver.so\nto the file\nunloaded stickweaver\n");
 }
@@ -202,8 +206,7 @@ TEST_F(ConsoleKeys, QuitStaysOpenOnceWhenTheSettingsAreNotInTheirFile) {
         Tmux tmux;
         ASSERT_TRUE(
             tmux.start("quit", 120, 30,
-                       hostCommandIn(folder, "--config " + c.config + " --load stickweaver") +
-                           "; echo \"exit code $?\"; sleep 60"));
+                       hostCommandIn(folder, "--config " + c.config + " --load stickweaver")));
         tmux.keys("quit", {"quit", "Enter"});
         const std::string first = tmux.captureHolding("quit", "quit again");
         EXPECT_NE(first.find(c.firstQuit), std::string::npos) << first;
@@ -211,8 +214,7 @@ TEST_F(ConsoleKeys, QuitStaysOpenOnceWhenTheSettingsAreNotInTheirFile) {
         EXPECT_NE(tmux.captureHolding("quit", "\nstill open\n").find("\nstill open\n"),
                   std::string::npos);
         tmux.keys("quit", {"quit", "Enter"});
-        const std::string left = tmux.captureHolding("quit", "exit code ");
-        EXPECT_NE(left.find("exit code " + std::to_string(c.exitCode)), std::string::npos) << left;
+        EXPECT_EQ(tmux.exitCode("quit"), c.exitCode) << tmux.capture("quit");
         if (!c.settings.empty()) {
             EXPECT_EQ(readFile(folder / "host.cfg"), c.settings);
         }
@@ -237,13 +239,13 @@ TEST_F(ConsoleKeys, TheHistoryFileIsNeverReplacedByAnotherKind) {
               std::string::npos)
         << named;
     tmux.keys("fifo", {"quit", "Enter"});
-    EXPECT_TRUE(tmux.ended("fifo"));
+    EXPECT_EQ(tmux.exitCode("fifo"), 0);
     EXPECT_EQ(fs::symlink_status(folder / "fifo" / "host.history").type(), fs::file_type::fifo);
 
     ASSERT_TRUE(tmux.start("link", 120, 30, hostCommandIn(folder, "--config link/host.cfg")));
     tmux.keys("link", {"echo newer", "Enter"});
     tmux.keys("link", {"quit", "Enter"});
-    EXPECT_TRUE(tmux.ended("link"));
+    EXPECT_EQ(tmux.exitCode("link"), 0);
     EXPECT_TRUE(fs::is_symlink(folder / "link" / "host.history"));
     EXPECT_EQ(readFile(folder / "link" / "kept.history"), "echo older\necho newer\nquit\n");
 }

@@ -137,10 +137,11 @@ bool RunningProgram::readSome() {
     if (outputPipe_ < 0) {
         return false;
     }
-    // A minute without a byte: the program hangs, and the test says so.
+    // No time limit of its own: a program that hangs is caught by ctest's
+    // limit for the test, not by a clock that a busy machine could outrun.
     pollfd ready{outputPipe_, POLLIN, 0};
-    if (poll(&ready, 1, 60'000) <= 0) {
-        return false;
+    if (poll(&ready, 1, -1) < 0) {
+        return errno == EINTR;
     }
     char buffer[4096];
     const ssize_t count = read(outputPipe_, buffer, sizeof buffer);
@@ -174,19 +175,8 @@ int RunningProgram::wait() {
     if (ended_) {
         return exitCode_;
     }
-    // A minute for the program to end; one that has not is killed.
     int status = 0;
-    bool done = false;
-    for (int tenth = 0; !done && tenth < 600; ++tenth) {
-        done = waitpid(pid_, &status, WNOHANG) == pid_;
-        if (!done) {
-            usleep(100'000);
-        }
-    }
-    if (!done) {
-        kill(pid_, SIGKILL);
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     ended_ = true;
     exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -33,13 +33,11 @@ public:
     void closeInput();
     // Stops reading the program's output: its next write finds no reader.
     void closeOutput();
-    // Reads until the output holds text; false when the program ended (or
-    // wrote nothing for a minute, so a fault fails the test instead of
-    // hanging it) without writing it.
+    // Reads until the output holds text; false when the program closed its
+    // output without writing it.
     bool waitFor(const std::string& text);
     // Reads the rest of the output and returns the exit code (128 plus the
-    // signal's number when a signal ended the program). A program that has
-    // not ended a minute after its last output is killed.
+    // signal's number when a signal ended the program).
     int wait();
     void signal(int number) const;
     // The most memory the program has held resident so far, in KiB (VmHWM).

@@ -22,23 +22,24 @@ bool updating() {
     return update != nullptr && std::string(update) == "1";
 }
 
-// The screen once it equals expected, or, when the stored capture is being
-// written anew, once it has stayed the same for a while; the last capture when
-// the time is up.
+// The screen once it equals expected, or once the console is up and the
+// screen has stopped changing (the view redraws within a tenth of a second of
+// a change): then the comparison shows what differs. Counted in captures, not
+// timed; a console that never comes up is a hang that ctest's limit reports.
 std::string settledCapture(const Tmux& tmux, const std::string& expected) {
-    using namespace std::chrono_literals;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const int settled = updating() ? 5 : 20;
     std::string previous;
     int unchanged = 0;
     for (;;) {
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const std::string now = tmux.capture("live");
         if (now == expected && !updating()) {
             return now;
         }
-        unchanged = now == previous ? unchanged + 1 : 0;
+        const bool consoleUp = now.find("stickweaver>") != std::string::npos;
+        unchanged = consoleUp && now == previous ? unchanged + 1 : 0;
         previous = now;
-        if ((updating() && unchanged >= 5) || std::chrono::steady_clock::now() > deadline) {
+        if (unchanged >= settled) {
             return now;
         }
     }
@@ -71,8 +72,8 @@ protected:
 
 TEST_F(LiveViewInTerminal, DrawsInPlaceWhileTheConsoleScrollsBelow) {
     const fs::path folder = liveFolder("live_view");
-    const std::string command = std::string("cd '") + folder.string() + "' && exec '" +
-                                HOST_PROGRAM + "' --no-config --module-dir '" + HOST_MODULE_DIR +
+    const std::string command = std::string("cd '") + folder.string() + "' && '" + HOST_PROGRAM +
+                                "' --no-config --module-dir '" + HOST_MODULE_DIR +
                                 "' --load stickweaver --exec live_setup.txt";
 
     Tmux tmux;
@@ -88,7 +89,7 @@ TEST_F(LiveViewInTerminal, DrawsInPlaceWhileTheConsoleScrollsBelow) {
     checkOrUpdate(typed, second);
 
     tmux.keys("live", {"quit", "Enter"});
-    EXPECT_TRUE(tmux.ended("live")) << "the host did not leave on quit";
+    EXPECT_EQ(tmux.exitCode("live"), 0) << "the host did not leave on quit";
 }
 
 // The view on a terminal that shrinks below it steps aside and says what it
@@ -125,7 +126,7 @@ TEST_F(LiveViewInTerminal, StepsAsideOnAShortTerminalAndLeavesNothingBehind) {
     EXPECT_EQ(off.find("rsright"), std::string::npos) << off;
     EXPECT_EQ(off.find("live view:"), std::string::npos) << off;
     tmux.keys("sizes", {"quit", "Enter"});
-    EXPECT_TRUE(tmux.ended("sizes"));
+    EXPECT_EQ(tmux.exitCode("sizes"), 0);
 }
 
 }  // namespace

@@ -3,25 +3,37 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <regex>
 #include <thread>
 
 namespace fs = std::filesystem;
 
-Tmux::Tmux() : socket_("stickweaver-test-" + std::to_string(getpid())) {}
+// A pane whose program ended stays with its last screen, so a test reads what
+// the program wrote before it left and the exit code it left with.
+Tmux::Tmux()
+    : socket_("stickweaver-test-" + std::to_string(getpid())),
+      config_(fs::path(HOST_RUNS_DIR) / (socket_ + ".conf")) {
+    fs::create_directories(config_.parent_path());
+    writeFile(config_, "set -g remain-on-exit on\n");
+}
 
 Tmux::~Tmux() {
     run({"kill-server"});
+    std::error_code ignored;
+    fs::remove(config_, ignored);
 }
 
 HostRun Tmux::run(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"-L", socket_});
+    args.insert(args.begin(), {"-L", socket_, "-f", config_.string()});
     return runProgram(tmuxPath(), args, fs::current_path());
 }
 
 bool Tmux::start(const std::string& session, int columns, int rows,
                  const std::string& command) const {
+    // The shell writes the exit code under the program's last screen: tmux
+    // itself does not always record it for a program the shell replaced itself with.
     return run({"new-session", "-d", "-s", session, "-x", std::to_string(columns), "-y",
-                std::to_string(rows), command})
+                std::to_string(rows), command + "; echo \"[exit $?]\""})
                .exitCode == 0;
 }
 
@@ -36,24 +48,30 @@ std::string Tmux::capture(const std::string& session) const {
 }
 
 std::string Tmux::captureHolding(const std::string& session, const std::string& text) const {
-    using namespace std::chrono_literals;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    std::string screen = capture(session);
-    while (screen.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(100ms);
-        screen = capture(session);
+    for (;;) {
+        const bool ended = paneEnded(session);
+        std::string screen = capture(session);
+        if (ended || screen.find(text) != std::string::npos) {
+            return screen;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return screen;
 }
 
-bool Tmux::ended(const std::string& session) const {
-    for (int i = 0; i < 100; ++i) {
-        if (run({"has-session", "-t", session}).exitCode != 0) {
-            return true;
+bool Tmux::paneEnded(const std::string& session) const {
+    return run({"display-message", "-p", "-t", session, "#{pane_dead}"}).output == "1\n";
+}
+
+int Tmux::exitCode(const std::string& session) const {
+    static const std::regex exitLine("\\[exit ([0-9]+)\\]");
+    for (;;) {
+        const std::string screen = capture(session);
+        std::smatch match;
+        if (std::regex_search(screen, match, exitLine)) {
+            return std::stoi(match[1]);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return false;
 }
 
 fs::path Tmux::tmuxPath() {

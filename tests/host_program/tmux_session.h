@@ -16,20 +16,27 @@ public:
     ~Tmux();
 
     HostRun run(std::vector<std::string> args) const;
-    // Starts command (run by the shell) in a detached session of that size.
+    // Starts command (run by the shell) in a detached session of that size;
+    // the shell then writes "[exit CODE]" below what the command left.
     bool start(const std::string& session, int columns, int rows, const std::string& command) const;
     void keys(const std::string& session, const std::vector<std::string>& keys) const;
     std::string capture(const std::string& session) const;
-    // The screen once it holds text; the last capture when it never does
-    // (within twenty seconds, so a fault fails the test instead of hanging it).
+    // The screen once it holds text, or once the pane's program has ended
+    // without writing it. No clock: a program that neither writes the text
+    // nor ends is a hang, which ctest's time limit for the test catches.
     std::string captureHolding(const std::string& session, const std::string& text) const;
-    // True once the session has ended (within ten seconds).
-    bool ended(const std::string& session) const;
+    // Waits until the command has ended and returns its exit code, as the
+    // shell reports it (128 plus the signal's number when a signal ended it).
+    // The pane stays, so its last screen can still be captured.
+    int exitCode(const std::string& session) const;
 
     static std::filesystem::path tmuxPath();
 
 private:
+    bool paneEnded(const std::string& session) const;
+
     std::string socket_;
+    std::filesystem::path config_;
 };
 
 // The shell command that runs the host program in folder with args.
