@@ -57,6 +57,21 @@ void reportUnwritable(const std::vector<std::string>& names, ConsoleOutput& outp
     }
 }
 
+// PATH.session, or PATH.session.2, .3 ... when an earlier run that could not
+// write PATH left its settings there: they are the player's too.
+std::filesystem::path freeAsidePath(const std::filesystem::path& path) {
+    std::filesystem::path aside = path;
+    aside += kAsideEnding;
+    std::error_code ignored;
+    for (int number = 2; std::filesystem::symlink_status(aside, ignored).type() !=
+                         std::filesystem::file_type::not_found;
+         ++number) {
+        aside = path;
+        aside += kAsideEnding + std::string(".") + std::to_string(number);
+    }
+    return aside;
+}
+
 }  // namespace
 
 ConfigFile::ConfigFile(std::filesystem::path path) : path_(std::move(path)) {
@@ -65,12 +80,6 @@ ConfigFile::ConfigFile(std::filesystem::path path) : path_(std::move(path)) {
                               ", not a regular file; the host leaves it alone (name a regular "
                               "file with --config, or use --no-config)");
     }
-}
-
-std::filesystem::path ConfigFile::asidePath() const {
-    std::filesystem::path aside = path_;
-    aside += kAsideEnding;
-    return aside;
 }
 
 ConfigFile::FileLines ConfigFile::readLinesOf(const std::filesystem::path& file) const {
@@ -93,7 +102,9 @@ ConfigFile::FileLines ConfigFile::readLinesOf(const std::filesystem::path& file)
 }
 
 void ConfigFile::keepAside(ConsoleOutput& output, const std::string& why) {
-    keptAside_ = true;
+    if (aside_.empty()) {
+        aside_ = freeAsidePath(path_);
+    }
     output.error(path_.string() + ": " + why + "; this run leaves the file as it is and saves " +
                  "its settings to " + asidePath().string());
 }
@@ -191,7 +202,7 @@ bool ConfigFile::saveAside(const host::HostModel& host, ConsoleOutput& output) {
 }
 
 bool ConfigFile::save(const host::HostModel& host, ConsoleOutput& output) {
-    if (keptAside_) {
+    if (keptAside()) {
         return saveAside(host, output);
     }
     // Read again: the player may have edited the file while the host ran.

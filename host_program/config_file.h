@@ -26,7 +26,8 @@ public:
 // name, so templates survive a session in which their plug-in was never
 // loaded. A file that cannot be read, or holds a line that cannot be parsed
 // (a quote left open, a line over the length limit), is never written by that
-// run: its saves go beside it, to asidePath().
+// run: its saves go beside it, to asidePath(), a file of the run's own that
+// no earlier run's saves are in.
 class ConfigFile {
 public:
     // Throws SettingsRefused when path (its links followed) exists and is not
@@ -34,8 +35,9 @@ public:
     explicit ConfigFile(std::filesystem::path path);
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path asidePath() const;
-    bool keptAside() const { return keptAside_; }
+    // Where this run saves when the file is kept aside; empty while it is not.
+    const std::filesystem::path& asidePath() const { return aside_; }
+    bool keptAside() const { return !aside_.empty(); }
 
     // Runs the file's lines; errors name FILE:LINE. A missing file is a first
     // start, not an error.
@@ -69,7 +71,7 @@ private:
 
     std::filesystem::path path_;
     std::vector<WaitingLine> waiting_;
-    bool keptAside_ = false;
+    std::filesystem::path aside_;
 };
 
 }  // namespace swhost

@@ -294,6 +294,30 @@ TEST(SettingsFile, KeepsWhatThePlayerWroteAndNeverOverwritesWhatItCannotRead) {
     }
 }
 
+// A second run on a file it cannot read finds the first run's settings
+// beside it: they are the player's work too, so this run saves under a name
+// of its own instead of over them.
+TEST(SettingsFile, AnEarlierRunsSettingsBesideTheFileAreKept) {
+    const Sandbox sandbox;
+    const fs::path folder = sandbox.caseFolder("aside_taken");
+    const std::string earlier = "aCommand2 \"from the run before\"\n";
+    writeFile(folder / "host.cfg", "aCommand1 \"precious\"\n");
+    fs::permissions(folder / "host.cfg", fs::perms::none);
+    writeFile(folder / "host.cfg.session", earlier);
+    writeFile(folder / "set.txt", kScript);
+    writeFile(folder / "script.txt", kScript);
+    handOver(folder);
+    const HostRun run = sandbox.run(folder, {"--config", "host.cfg", "--load", "stickweaver",
+                                             "--exec", "set.txt", "--script", "script.txt"});
+    EXPECT_NE(run.output.find("settings saved to host.cfg.session.2 (host.cfg is left as it was)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(readFile(folder / "host.cfg.session"), earlier);
+    EXPECT_EQ(
+        readFile(folder / "host.cfg.session.2"),
+        std::string(swhost::kSettingsHeader) + "\n" + savedLines("boost_power 2*lt", "", "\n"));
+}
+
 // Two runs: the second changes nothing, so the file comes out byte for byte
 // as the first left it, and the lines the first kept (the cvar among them)
 // let the second start cleanly.
