@@ -16,11 +16,25 @@ struct PluginRegistry::Plugin {
     std::string request;
     std::string shown;
     host::OwnerId owner = host::kHostOwner;
+    PluginInfoRecord::CreateEntry create = nullptr;
     PluginInfoRecord::ReleaseEntry release = nullptr;
     std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> object;
+    ModuleCopies* copies = nullptr;
     std::filesystem::path copy;
-    // Declared last so it is closed after everything that may point into it.
     std::unique_ptr<LoadedLibrary> library;
+
+    Plugin() = default;
+    Plugin(const Plugin&) = delete;
+    Plugin& operator=(const Plugin&) = delete;
+    // Nothing of the module outlives its library, and the library closes
+    // before its copy goes (Windows keeps a loaded DLL's file).
+    ~Plugin() {
+        object.reset();
+        library.reset();
+        if (copies != nullptr && !copy.empty()) {
+            copies->remove(copy);
+        }
+    }
 };
 
 namespace {
@@ -114,7 +128,7 @@ const PluginInfoRecord& PluginRegistry::checkedRecord(const LoadedLibrary& libra
     return record;
 }
 
-std::string PluginRegistry::load(const std::string& request) {
+std::unique_ptr<PluginRegistry::Plugin> PluginRegistry::open(const std::string& request) {
     const Resolved resolved = resolve(request);
     const auto fail = [&resolved](const std::string& cause) {
         return CommandError("cannot load " + resolved.shown + ": " + cause);
@@ -126,63 +140,60 @@ std::string PluginRegistry::load(const std::string& request) {
     if (!copy.error.empty()) {
         throw fail(copy.error);
     }
-    // The copy goes again unless the plug-in comes to hold it.
-    struct CopyGuard {
-        ModuleCopies& copies;
-        std::filesystem::path path;
-        CopyGuard(ModuleCopies& owner, std::filesystem::path file)
-            : copies(owner), path(std::move(file)) {}
-        CopyGuard(const CopyGuard&) = delete;
-        CopyGuard& operator=(const CopyGuard&) = delete;
-        ~CopyGuard() {
-            if (!path.empty()) {
-                copies.remove(path);
-            }
-        }
-    } copyGuard(copies_, copy.path);
+    auto plugin = std::make_unique<Plugin>();
+    plugin->copies = &copies_;
+    plugin->copy = copy.path;
     LibraryOpenResult opened = openLibrary(copy.path);
     if (!opened.library) {
         throw fail(replacedEverywhere(opened.error, copy.path.string(), resolved.shown));
     }
-    const PluginInfoRecord& record = checkedRecord(*opened.library, resolved.shown);
-    const std::string name = record.pluginClass;
-    if (isLoaded(name)) {
-        throw fail("a plug-in named '" + name + "' is already loaded");
-    }
-
-    auto plugin = std::make_unique<Plugin>();
-    plugin->name = name;
+    plugin->library = std::move(opened.library);
+    const PluginInfoRecord& record = checkedRecord(*plugin->library, resolved.shown);
+    plugin->name = record.pluginClass;
     plugin->version = textOrEmpty(record.versionText);
     plugin->title = textOrEmpty(record.displayTitle);
     plugin->request = request;
     plugin->shown = resolved.shown;
+    plugin->create = record.createEntry;
     plugin->release = record.releaseEntry;
-    plugin->library = std::move(opened.library);
-    plugin->copy = std::exchange(copyGuard.path, {});
+    return plugin;
+}
 
+std::string PluginRegistry::load(const std::string& request) {
+    std::unique_ptr<Plugin> plugin = open(request);
+    if (isLoaded(plugin->name)) {
+        throw CommandError("cannot load " + plugin->shown + ": a plug-in named '" + plugin->name +
+                           "' is already loaded");
+    }
+    return start(std::move(plugin));
+}
+
+std::string PluginRegistry::start(std::unique_ptr<Plugin> plugin) {
+    const auto fail = [&plugin](const std::string& cause) {
+        return CommandError("cannot load " + plugin->shown + ": " + cause);
+    };
     std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin>* holder = nullptr;
     std::exception_ptr failure;
     calls_.enter([&] {
         try {
-            holder = record.createEntry();
+            holder = plugin->create();
         } catch (...) {
             failure = std::current_exception();
         }
     });
     if (failure) {
-        discard(*plugin);
         throw fail("getPlugin threw: " + describeException(failure));
     }
     if (holder == nullptr || !*holder) {
-        discard(*plugin);
         throw fail("getPlugin gave no plug-in object");
     }
     plugin->object = *holder;
-    plugin->owner = host_->addPlugin(name);
-    start(*plugin);
+    plugin->owner = host_->addPlugin(plugin->name);
+    startObject(*plugin);
 
+    const std::string name = plugin->name;
+    output_.info("loaded " + name + " " + plugin->version + " from " + plugin->shown);
     plugins_.push_back(std::move(plugin));
-    output_.info("loaded " + name + " " + plugins_.back()->version + " from " + resolved.shown);
     if (loadListener_) {
         loadListener_(name);
     }
@@ -190,7 +201,7 @@ std::string PluginRegistry::load(const std::string& request) {
     return name;
 }
 
-void PluginRegistry::start(Plugin& plugin) {
+void PluginRegistry::startObject(Plugin& plugin) {
     plugin.object->cvarManager = host_->cvarManagerFor(plugin.owner);
     plugin.object->gameWrapper = host_->gameWrapperFor(plugin.owner);
     std::exception_ptr failure;
@@ -226,15 +237,6 @@ void PluginRegistry::finish(Plugin& plugin) {
     plugin.object.reset();
     guarded("deleteMe", [&] { plugin.release(); });
     faults_.flush();
-    discard(plugin);
-}
-
-void PluginRegistry::discard(Plugin& plugin) {
-    plugin.library.reset();
-    if (!plugin.copy.empty()) {
-        copies_.remove(plugin.copy);
-        plugin.copy.clear();
-    }
 }
 
 std::vector<std::unique_ptr<PluginRegistry::Plugin>>::iterator PluginRegistry::find(
@@ -259,9 +261,20 @@ void PluginRegistry::reload(const std::string& name) {
     if (found == plugins_.end()) {
         throw CommandError("no plug-in named '" + name + "' is loaded");
     }
-    const std::string request = (*found)->request;
+    // The new build is opened and checked before the running one goes, so a
+    // file caught half-written by the compiler costs nothing.
+    std::unique_ptr<Plugin> fresh;
+    try {
+        fresh = open((*found)->request);
+    } catch (const CommandError& failure) {
+        throw CommandError(std::string(failure.what()) + "; " + name + " stays loaded as it was");
+    }
+    if (fresh->name != name && isLoaded(fresh->name)) {
+        throw CommandError("cannot load " + fresh->shown + ": a plug-in named '" + fresh->name +
+                           "' is already loaded; " + name + " stays loaded as it was");
+    }
     unload(name);
-    load(request);
+    start(std::move(fresh));
 }
 
 void PluginRegistry::unloadAll() {

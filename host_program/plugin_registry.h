@@ -41,7 +41,8 @@ public:
     // asked for. Returns the name.
     std::string load(const std::string& request);
     void unload(const std::string& name);
-    // Unloads and loads the same file again; console variables keep their values.
+    // Loads the same file again as it is now; console variables keep their
+    // values. A file that cannot be loaded leaves the plug-in loaded as it was.
     void reload(const std::string& name);
     // Unloads every plug-in, the last loaded first.
     void unloadAll();
@@ -64,10 +65,13 @@ private:
     Resolved resolve(const std::string& request) const;
     const PluginInfoRecord& checkedRecord(const LoadedLibrary& library,
                                           const std::string& shown) const;
-    void start(Plugin& plugin);
+    // Opens a private copy of the module file and checks its record; throws
+    // CommandError naming the file, with nothing left behind.
+    std::unique_ptr<Plugin> open(const std::string& request);
+    // Creates the opened plug-in's object and starts it. Returns the name.
+    std::string start(std::unique_ptr<Plugin> plugin);
+    void startObject(Plugin& plugin);
     void finish(Plugin& plugin);
-    // Closes the plug-in's library and deletes its copy.
-    void discard(Plugin& plugin);
     std::vector<std::unique_ptr<Plugin>>::iterator find(const std::string& name);
 
     std::shared_ptr<host::HostModel> host_;

@@ -199,7 +199,8 @@ TEST(ModuleFile, OverwrittenInPlaceWhileLoadedThenReloaded) {
     const fs::path folder = freshFolder("module_overwrite");
     const fs::path module = folder / "thrower.so";
     fs::copy_file(fs::path(HOST_MODULE_DIR) / "hosttest_thrower.so", module);
-    RunningProgram host(hostCommand({"--no-config", "--script", "-"}), folder);
+    // Goes on past the reload that fails, which still fails the run.
+    RunningProgram host(hostCommand({"--no-config", "--keep-going", "--script", "-"}), folder);
     host.send("load ./thrower.so\nframes 2\necho first build ran\n");
     ASSERT_TRUE(host.waitFor("first build ran\n")) << host.output();
 
@@ -207,9 +208,17 @@ TEST(ModuleFile, OverwrittenInPlaceWhileLoadedThenReloaded) {
     std::ofstream(module, std::ios::binary | std::ios::trunc).close();
     host.send("frames 2\necho frames ran on an empty file\n");
     ASSERT_TRUE(host.waitFor("frames ran on an empty file\n")) << host.output();
+    // A reload that meets the half-written file keeps the running build.
+    host.send("reload thrower\nplugins\nframes 2\necho still the first build\n");
+    ASSERT_TRUE(host.waitFor("still the first build\n")) << host.output();
+    EXPECT_NE(host.output().find("thrower stays loaded as it was"), std::string::npos)
+        << host.output();
+    EXPECT_NE(host.output().find("thrower 0.1 (a plug-in that fails on demand) from ./thrower.so"),
+              std::string::npos)
+        << host.output();
     writeFile(module, readFile(fs::path(HOST_MODULE_DIR) / "hosttest_thrower_v2.so"));
     host.send("frames 2\nreload thrower\nframes 2\nplugins\n");
-    EXPECT_EQ(host.wait(), 0) << host.output();
+    EXPECT_EQ(host.wait(), 1) << host.output();
     EXPECT_NE(host.output().find("unloaded thrower\nloaded thrower 0.2 from ./thrower.so\n"),
               std::string::npos)
         << host.output();
