@@ -21,8 +21,7 @@ void HostModel::State::reportFault(OwnerId owner, const std::string& where,
 }
 
 void HostModel::State::report(ConsoleReport::Kind kind, std::string text) {
-    deliverReport(
-        ConsoleReport{kind, callers.empty() ? kHostOwner : callers.back(), std::move(text)});
+    deliverReport(ConsoleReport{kind, currentCaller(), std::move(text)});
 }
 
 void HostModel::State::deliverReport(ConsoleReport report) {

@@ -65,6 +65,7 @@ struct HostModel::State {
     ReportSink reportSink;
     // The owners of the console lines running now, the innermost last.
     std::vector<OwnerId> callers;
+    OwnerId currentCaller() const { return callers.empty() ? kHostOwner : callers.back(); }
 
     void log(std::string line);
     // A report about the console line running now.
