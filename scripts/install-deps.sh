@@ -10,6 +10,9 @@ packages=(
   libsdl2-dev libedit-dev
   libfmt-dev libfast-float-dev
   tmux procps binutils locales clang-format
+  # FuzzedDataProvider.h, which every build with tests needs for the replay of
+  # the dispatch fuzzer's seeds when it is not compiled with clang.
+  libclang-rt-14-dev
 )
 packages+=("$@")
 

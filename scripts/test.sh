@@ -15,10 +15,8 @@ cd "$(dirname "$0")/.."
 windows_packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine64
 )
-# The replays of the fuzz seeds build the dispatch target with GCC too; its
-# FuzzedDataProvider.h comes with clang's runtime package. The release build
-# also builds the benchmarks, muparser's among them.
-scripts/install-deps.sh "${windows_packages[@]}" libclang-rt-14-dev libmuparser-dev
+# The release build also builds the benchmarks, muparser's among them.
+scripts/install-deps.sh "${windows_packages[@]}" libmuparser-dev
 
 # Emscripten with its prebuilt system libraries, and the parser that its
 # optimiser loads from Node's module path.

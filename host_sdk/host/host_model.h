@@ -160,9 +160,10 @@ public:
         bool searchable = false;
         bool saveToConfig = false;
     };
-    // Every registration call in the order the host received it, hooks and
+    using RegistrationObserver = std::function<void(const RegistrationCall&)>;
+    // Observes every registration call as the host receives it, hooks and
     // frame callbacks only while their owner was not dropped.
-    const std::vector<RegistrationCall>& registrationCalls() const;
+    void setRegistrationObserver(RegistrationObserver observer);
 
     // --- events and frames ------------------------------------------------------
     void hookEvent(std::string eventName, std::function<void(std::string)> callback, OwnerId owner);

@@ -10,7 +10,7 @@ void HostModel::hookEvent(std::string eventName, std::function<void(std::string)
     if (!state_->accepts(owner) || !callback) {
         return;
     }
-    state_->registrationCalls.push_back({RegistrationCall::Kind::Hook, owner, eventName});
+    state_->noteRegistration({RegistrationCall::Kind::Hook, owner, eventName});
     state_->hooks.push_back(std::make_shared<HookEntry>(
         HookEntry{owner, EventHook{std::move(eventName), std::move(callback)}}));
 }
@@ -19,7 +19,7 @@ void HostModel::registerDrawable(std::function<void(CanvasWrapper)> callback, Ow
     if (!state_->accepts(owner) || !callback) {
         return;
     }
-    state_->registrationCalls.push_back({RegistrationCall::Kind::FrameCallback, owner, ""});
+    state_->noteRegistration({RegistrationCall::Kind::FrameCallback, owner, ""});
     state_->drawables.push_back(
         std::make_shared<DrawableEntry>(DrawableEntry{owner, std::move(callback)}));
 }

@@ -80,7 +80,7 @@ bool HostModel::State::runCommand(const std::vector<std::string>& words) {
 }
 
 OwnerId HostModel::currentCaller() const {
-    return state_->callers.empty() ? kHostOwner : state_->callers.back();
+    return state_->currentCaller();
 }
 
 void HostModel::registerCommand(std::string name, std::string description, CommandHandler handler,

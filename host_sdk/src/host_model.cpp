@@ -21,8 +21,7 @@ void HostModel::State::reportFault(OwnerId owner, const std::string& where,
 }
 
 void HostModel::State::report(ConsoleReport::Kind kind, std::string text) {
-    deliverReport(
-        ConsoleReport{kind, callers.empty() ? kHostOwner : callers.back(), std::move(text)});
+    deliverReport(ConsoleReport{kind, currentCaller(), std::move(text)});
 }
 
 void HostModel::State::deliverReport(ConsoleReport report) {
@@ -104,9 +103,8 @@ std::shared_ptr<ConsoleVariable> HostModel::registerVariable(std::string name,
                                                              std::string description,
                                                              VariableLimits limits, bool searchable,
                                                              bool saveToConfig, OwnerId owner) {
-    state_->registrationCalls.push_back({RegistrationCall::Kind::Variable, owner, name,
-                                         defaultValue, description, limits, searchable,
-                                         saveToConfig});
+    state_->noteRegistration({RegistrationCall::Kind::Variable, owner, name, defaultValue,
+                              description, limits, searchable, saveToConfig});
     // A second registration hands back the variable as it stands: a plug-in
     // loaded again finds the values the player left.
     if (auto existing = findVariable(name)) {
@@ -130,10 +128,6 @@ std::vector<std::shared_ptr<ConsoleVariable>> HostModel::variables() const {
         all.push_back(named.second);
     }
     return all;
-}
-
-const std::vector<HostModel::RegistrationCall>& HostModel::registrationCalls() const {
-    return state_->registrationCalls;
 }
 
 // --- game state ------------------------------------------------------------------
@@ -193,6 +187,17 @@ bool HostModel::observesDeliveries() const {
 void HostModel::noteDelivery(const Delivery& delivery) {
     if (const DeliveryObserver observer = state_->deliveryObserver) {
         observer(delivery);
+    }
+}
+
+void HostModel::setRegistrationObserver(RegistrationObserver observer) {
+    state_->registrationObserver = std::move(observer);
+}
+
+void HostModel::State::noteRegistration(const RegistrationCall& call) const {
+    // A copy, as for the other observers: the observer may replace itself.
+    if (const RegistrationObserver observer = registrationObserver) {
+        observer(call);
     }
 }
 

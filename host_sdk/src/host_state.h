@@ -51,7 +51,6 @@ struct HostModel::State {
     std::vector<std::shared_ptr<DrawableEntry>> drawables;
     // runFrame's copy of drawables, kept so a frame allocates nothing.
     std::vector<std::shared_ptr<DrawableEntry>> frameSnapshot;
-    std::vector<RegistrationCall> registrationCalls;
 
     std::vector<std::string> logLines;
     LogSink logSink;
@@ -61,12 +60,15 @@ struct HostModel::State {
     std::uint64_t frameNumber = 0;
 
     DeliveryObserver deliveryObserver;
+    RegistrationObserver registrationObserver;
     FaultReporter faultReporter;
     ReportSink reportSink;
     // The owners of the console lines running now, the innermost last.
     std::vector<OwnerId> callers;
+    OwnerId currentCaller() const { return callers.empty() ? kHostOwner : callers.back(); }
 
     void log(std::string line);
+    void noteRegistration(const RegistrationCall& call) const;
     // A report about the console line running now.
     void report(ConsoleReport::Kind kind, std::string text);
     void deliverReport(ConsoleReport report);

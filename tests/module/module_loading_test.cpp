@@ -146,6 +146,9 @@ class ModuleOnLoad : public ModuleLoading {
 protected:
     void load() {
         owner = host->addPlugin("stickweaver");
+        host->setRegistrationObserver([this](const host::HostModel::RegistrationCall& call) {
+            registrations.push_back(call);
+        });
         stickweaver& p = plugin();
         p.cvarManager = host->cvarManagerFor(owner);
         p.gameWrapper = host->gameWrapperFor(owner);
@@ -159,6 +162,8 @@ protected:
 
     std::shared_ptr<host::HostModel> host = host::HostModel::create();
     host::OwnerId owner = 0;
+    // Every registration call the host received since load() began.
+    std::vector<host::HostModel::RegistrationCall> registrations;
 };
 
 TEST_F(ModuleOnLoad, RegistersAllFourteenVariablesExactly) {
@@ -205,11 +210,10 @@ std::string describe(const Registration& call) {
     return "unknown";
 }
 
-// The plug-in's registration calls as the host received them, from the index first on.
-std::vector<std::string> registrationsOf(const host::HostModel& host, host::OwnerId owner,
-                                         std::size_t first = 0) {
+// The plug-in's registration calls among those received, from the index first on.
+std::vector<std::string> registrationsOf(const std::vector<Registration>& received,
+                                         host::OwnerId owner, std::size_t first = 0) {
     std::vector<std::string> calls;
-    const auto& received = host.registrationCalls();
     for (std::size_t i = first; i < received.size(); ++i) {
         if (received[i].owner == owner) {
             calls.push_back(describe(received[i]));
@@ -229,14 +233,14 @@ TEST_F(ModuleOnLoad, RegistersTheFourteenVariablesInOrderWithBothFlagsSet) {
              host::VariableLimits{want.hasMin, want.min, want.hasMax, want.max}, true, true}));
     }
     load();
-    std::vector<std::string> variables = registrationsOf(*host, owner);
+    std::vector<std::string> variables = registrationsOf(registrations, owner);
     ASSERT_GE(variables.size(), expected.size());
     variables.resize(expected.size());
     EXPECT_EQ(variables, expected);
 
-    const std::size_t secondLoad = host->registrationCalls().size();
+    const std::size_t secondLoad = registrations.size();
     module.getPlugin()()->get()->onLoad();
-    std::vector<std::string> again = registrationsOf(*host, owner, secondLoad);
+    std::vector<std::string> again = registrationsOf(registrations, owner, secondLoad);
     ASSERT_GE(again.size(), expected.size());
     again.resize(expected.size());
     EXPECT_EQ(again, expected);
@@ -251,7 +255,7 @@ TEST_F(ModuleOnLoad, RegistersTheReplayHooksThenTheFrameCallbackLast) {
         "frame callback",
     };
     load();
-    const std::vector<std::string> calls = registrationsOf(*host, owner);
+    const std::vector<std::string> calls = registrationsOf(registrations, owner);
     ASSERT_EQ(calls.size(), 14u + expected.size());
     EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()), expected);
 }
