@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "console_output.h"
+#include "line_history.h"
 #include "terminal.h"
 
 namespace swhost {
@@ -29,7 +30,6 @@ namespace {
 
 // A bounded share of one wait: a long paste must not starve the frames.
 constexpr int kMaxEventsPerRead = 256;
-constexpr std::size_t kHistoryLength = 1000;
 constexpr char kEndOfInput = '\x04';
 constexpr char kEndOfFile = '\x1a';
 constexpr char kClearScreen = '\x0c';
@@ -114,7 +114,7 @@ public:
         writeOut("^C\n");
         line_.clear();
         tooLong_ = false;
-        recalled_ = history_.size();
+        recalled_ = history_.lines().size();
         redrawPrompt();
     }
 
@@ -164,15 +164,11 @@ public:
     bool drawsOnScreen() const override { return outputIsConsole_; }
 
     void setHistory(const std::vector<std::string>& lines) override {
-        history_ = lines;
-        if (history_.size() > kHistoryLength) {
-            history_.erase(history_.begin(),
-                           history_.end() - static_cast<std::ptrdiff_t>(kHistoryLength));
-        }
-        recalled_ = history_.size();
+        history_.replace(lines);
+        recalled_ = history_.lines().size();
     }
 
-    std::vector<std::string> history() const override { return history_; }
+    std::vector<std::string> history() const override { return history_.lines(); }
 
 private:
     // The prompt and the typed line go to the screen: through standard output
@@ -277,28 +273,24 @@ private:
         line.tooLong = std::exchange(tooLong_, false);
         line.text = line.tooLong ? std::string() : std::move(line_);
         line_.clear();
-        if (!line.text.empty() && (history_.empty() || history_.back() != line.text)) {
-            history_.push_back(line.text);
-            if (history_.size() > kHistoryLength) {
-                history_.erase(history_.begin());
-            }
-        }
-        recalled_ = history_.size();
+        history_.add(line.text);
+        recalled_ = history_.lines().size();
         queueLine(std::move(line));
         redrawPrompt();
     }
 
     // Steps through the history; one step past the newest gives an empty line.
     void recall(int step) {
-        if (history_.empty()) {
+        const std::vector<std::string>& lines = history_.lines();
+        if (lines.empty()) {
             return;
         }
         if (step < 0 && recalled_ > 0) {
             --recalled_;
-        } else if (step > 0 && recalled_ < history_.size()) {
+        } else if (step > 0 && recalled_ < lines.size()) {
             ++recalled_;
         }
-        line_ = recalled_ < history_.size() ? history_[recalled_] : "";
+        line_ = recalled_ < lines.size() ? lines[recalled_] : "";
         redrawPrompt();
     }
 
@@ -313,7 +305,7 @@ private:
     bool screenModeSaved_ = false;
     std::string line_;
     bool tooLong_ = false;
-    std::vector<std::string> history_;
+    LineHistory history_;
     std::size_t recalled_ = 0;
     bool closed_ = false;
 };

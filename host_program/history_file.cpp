@@ -1,6 +1,10 @@
 #include "history_file.h"
 
+#include <deque>
+#include <iterator>
+
 #include "atomic_file.h"
+#include "line_history.h"
 #include "line_reader.h"
 
 namespace swhost {
@@ -34,13 +38,15 @@ std::string withoutEscapes(const std::string& line) {
 }  // namespace
 
 std::vector<std::string> readHistory(const std::filesystem::path& file, ConsoleOutput& output) {
-    std::vector<std::string> lines;
+    // Only the newest lines are kept while reading: a long file costs time,
+    // not memory.
+    std::deque<std::string> lines;
     OpenedRegularLines opened = openRegularLines(file);
     if (!opened.reader) {
         if (!opened.notFound) {
             output.error(file.string() + ": cannot read the history: " + opened.error);
         }
-        return lines;
+        return {};
     }
     bool libeditFormat = false;
     std::size_t number = 0;
@@ -58,8 +64,11 @@ std::vector<std::string> readHistory(const std::filesystem::path& file, ConsoleO
         if (!line->text.empty()) {
             lines.push_back(libeditFormat ? withoutEscapes(line->text) : line->text);
         }
+        if (lines.size() > kHistoryLength) {
+            lines.pop_front();
+        }
     }
-    return lines;
+    return {std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end())};
 }
 
 void writeHistory(const std::filesystem::path& file, const std::vector<std::string>& lines,

@@ -10,9 +10,10 @@ namespace swhost {
 
 // The interactive console's history file: one line a line, oldest first.
 
-// The history's lines. A missing file is an empty history; a line over the
-// length limit is reported with FILE:LINE and left out. A file libedit
-// wrote in its own encoding is read back as plain lines.
+// The history's newest lines, kHistoryLength at most. A missing file is an
+// empty history; a line over the length limit is reported with FILE:LINE and
+// left out. A file libedit wrote in its own encoding is read back as plain
+// lines.
 std::vector<std::string> readHistory(const std::filesystem::path& file, ConsoleOutput& output);
 
 // Writes the lines in place of the file (see replaceFileAtomically);

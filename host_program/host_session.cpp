@@ -135,11 +135,6 @@ void HostSession::addDeliveryListener(
     deliveryListeners_.push_back(std::move(listener));
 }
 
-const std::vector<std::string>& HostSession::interactiveCommandNames() {
-    static const std::vector<std::string> names{"clear", "live", "pause", "resume"};
-    return names;
-}
-
 void HostSession::registerCommands() {
     console_.addCommand("help", "List every command with a one-line description",
                         [this](const CommandArgs&) { printHelp(); });
@@ -188,9 +183,11 @@ void HostSession::registerCommands() {
                                 output_.info("settings written to " + config_->path().string());
                             }
                         });
-    for (const std::string& name : interactiveCommandNames()) {
+    // What the interactive front end alone offers answers elsewhere that it
+    // needs the interactive console; runInteractive puts the real ones in place.
+    for (const char* name : {"clear", "live", "pause", "resume"}) {
         console_.addCommand(name, "Only in the interactive console", [name](const CommandArgs&) {
-            throw CommandError(name + " works only in the interactive console");
+            throw CommandError(std::string(name) + " works only in the interactive console");
         });
     }
     registerPluginCommands(console_, registry_, calls_);

@@ -72,13 +72,6 @@ public:
     // Called with every delivery, after the trace has seen it.
     void addDeliveryListener(std::function<void(const host::HostModel::Delivery&)> listener);
 
-    // What the interactive front end alone offers (live, pause, resume,
-    // clear) answers elsewhere that it needs the interactive console.
-    static const std::vector<std::string>& interactiveCommandNames();
-
-    // Host state the explain command shows besides the plug-in's own.
-    bool replayPlaybackRunning() const { return game_.playbackRunning(); }
-
 private:
     void registerCommands();
     void runFrames(std::int64_t count);

@@ -71,10 +71,6 @@ void outputLost() {
     leaveFlag.compare_exchange_strong(none, kOutputLostSignal);
 }
 
-bool interruptPending() {
-    return interruptFlag != 0;
-}
-
 bool takeResume() {
     return resumeFlag.exchange(0) != 0;
 }

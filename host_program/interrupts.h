@@ -11,8 +11,6 @@ namespace swhost {
 // flags; the loops that do long work look at them.
 void catchInterrupts();
 
-// True from a Ctrl-C until takeInterrupt.
-bool interruptPending();
 // Clears a pending Ctrl-C; true when there was one.
 bool takeInterrupt();
 

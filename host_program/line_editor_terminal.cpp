@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "console_output.h"
+#include "line_history.h"
 #include "plain_terminal.h"
 #include "standard_input_wait.h"
 #include "terminal.h"
@@ -24,7 +25,6 @@ namespace {
 
 // A bounded share of one wait: a long paste must not starve the frames.
 constexpr int kMaxKeysPerRead = 256;
-constexpr int kHistoryLength = 1000;
 
 class LineEditorTerminal final : public Terminal {
 public:
@@ -32,7 +32,7 @@ public:
         useTerminalCharacterSet();
         history_ = history_init();
         HistEvent event;
-        ::history(history_, &event, H_SETSIZE, kHistoryLength);
+        ::history(history_, &event, H_SETSIZE, static_cast<int>(kHistoryLength));
         ::history(history_, &event, H_SETUNIQUE, 1);
         editor_ = el_init("stickweaver-host", stdin, stdout, stderr);
         el_set(editor_, EL_CLIENTDATA, this);

@@ -68,7 +68,7 @@ void LiveView::setEnabled(bool enabled) {
     }
     shown_.clear();
     regionTop_ = 0;
-    lastDraw_ = {};
+    lastLook_ = {};
     refresh();
 }
 
@@ -87,7 +87,7 @@ void LiveView::redraw() {
     // Laid out afresh: the layout clears the screen and draws every row.
     laidOutFor_ = {};
     shown_.clear();
-    lastDraw_ = {};
+    lastLook_ = {};
     refresh();
 }
 
@@ -124,10 +124,13 @@ void LiveView::refresh() {
     if (!enabled_) {
         return;
     }
+    // Called after every frame and key: the view is made and compared at
+    // most a few times a second, not at the frame rate.
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastDraw_ < kRedrawInterval) {
+    if (now - lastLook_ < kRedrawInterval) {
         return;
     }
+    lastLook_ = now;
     const TerminalSize size = terminal_.size();
     const ControllerSample sample = sampleController(host_);
     const auto lines = liveViewLines(sample.source, sample.values, currentSlots(),
@@ -135,7 +138,6 @@ void LiveView::refresh() {
     if (lines == shown_ && size.rows == laidOutFor_.rows && size.columns == laidOutFor_.columns) {
         return;
     }
-    lastDraw_ = now;
     if (static_cast<std::size_t>(size.rows) < lines.size() + kConsoleRows) {
         waitForRoom(lines.size(), size);
         return;

@@ -56,7 +56,7 @@ private:
     std::vector<std::string> shown_;
     std::size_t regionTop_ = 0;
     TerminalSize laidOutFor_{};
-    std::chrono::steady_clock::time_point lastDraw_{};
+    std::chrono::steady_clock::time_point lastLook_{};
 };
 
 }  // namespace swhost

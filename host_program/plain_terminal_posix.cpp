@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "console_output.h"
+#include "line_history.h"
 #include "plain_terminal.h"
 #include "standard_input_wait.h"
 
@@ -34,8 +35,8 @@ public:
         }
         assembler_.feed(chunk, static_cast<std::size_t>(count));
         while (auto line = assembler_.next()) {
-            if (!line->tooLong && !line->text.empty()) {
-                history_.push_back(line->text);
+            if (!line->tooLong) {
+                history_.add(line->text);
             }
             queueLine(std::move(*line));
         }
@@ -54,12 +55,12 @@ public:
     TerminalSize size() const override { return {}; }
     bool drawsOnScreen() const override { return false; }
 
-    void setHistory(const std::vector<std::string>& lines) override { history_ = lines; }
-    std::vector<std::string> history() const override { return history_; }
+    void setHistory(const std::vector<std::string>& lines) override { history_.replace(lines); }
+    std::vector<std::string> history() const override { return history_.lines(); }
 
 private:
     LineAssembler assembler_;
-    std::vector<std::string> history_;
+    LineHistory history_;
     bool closed_ = false;
 };
 

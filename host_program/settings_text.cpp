@@ -7,8 +7,15 @@
 namespace swhost {
 namespace {
 
+// The bytes the console splits words at (host::splitConsoleLine).
 bool isBlank(char c) {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// What may follow the value without being part of it: blanks and the ';'
+// that ends the line's one command.
+bool endsTheValue(char c) {
+    return isBlank(c) || c == ';';
 }
 
 // A line whose only command sets a variable: its name, the text it sets, and
@@ -44,7 +51,8 @@ std::optional<SettingLine> settingIn(const std::string& line) {
         ++setting.valueStart;
     }
     setting.valueEnd = line.size();
-    while (setting.valueEnd > setting.valueStart && isBlank(line[setting.valueEnd - 1])) {
+    // Outside quotes, which the line closes, so these bytes are not the value's.
+    while (setting.valueEnd > setting.valueStart && endsTheValue(line[setting.valueEnd - 1])) {
         --setting.valueEnd;
     }
     // The console joins the words after the name with single blanks.

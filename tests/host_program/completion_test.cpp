@@ -8,6 +8,7 @@
 
 #include "history_file.h"
 #include "host_run.h"
+#include "line_history.h"
 #include "line_reader.h"
 
 namespace swhost {
@@ -96,6 +97,16 @@ TEST(HistoryFile, ReadsPlainAndLibeditLinesAndLeavesOutTooLongOnes) {
     writeFile(folder / "libedit", "_HiStOrY_V2_\necho\\040a\\\\b\nexplain\\0401\n");
     EXPECT_EQ(readHistory(folder / "libedit", output),
               (std::vector<std::string>{"echo a\\b", "explain 1"}));
+
+    std::string longFile;
+    for (std::size_t i = 0; i < kHistoryLength + 3; ++i) {
+        longFile += "echo " + std::to_string(i) + "\n";
+    }
+    writeFile(folder / "long", longFile);
+    const std::vector<std::string> newest = readHistory(folder / "long", output);
+    ASSERT_EQ(newest.size(), kHistoryLength);
+    EXPECT_EQ(newest.front(), "echo 3");
+    EXPECT_EQ(newest.back(), "echo " + std::to_string(kHistoryLength + 2));
 
     writeHistory(folder / "written", {"echo a", "quit"}, output);
     EXPECT_EQ(readFile(folder / "written"), "echo a\nquit\n");
