@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "controller/scripted_xinput.h"
 #include "frame_scene.h"
-#include "scripted_xinput.h"
 #include "stickweaver/stickweaver.h"
 #include "stickweaver/templates/command_dispatch.h"
 #include "stickweaver/templates/controller_values.h"

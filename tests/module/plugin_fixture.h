@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "controller/scripted_xinput.h"
 #include "host/host_model.h"
-#include "scripted_xinput.h"
 #include "stickweaver/stickweaver.h"
 
 // A loaded plug-in against a fresh host model, with every process-wide value

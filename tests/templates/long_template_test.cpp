@@ -1,8 +1,9 @@
 // A template is typed by the player and run in every frame of the game, so no
 // template may cost more than work in proportion to its length. This program
 // links the pipeline built with texts that count the bytes they handle
-// (counted/counted_text_traits.h): each shape goes through the frame in which
-// it is new and a frame in which every value moved, at 16 KiB and at 256 KiB.
+// (stickweaver/templates/counted/counted_text_traits.h): each shape goes
+// through the frame in which it is new and a frame in which every value moved,
+// at 16 KiB and at 256 KiB.
 // In proportion the long one handles 16 times the bytes; a cost that grows
 // with the square (a text shifted at each insert, a search started over at
 // each name) handles up to 256 times as many. Counting instead of timing, the

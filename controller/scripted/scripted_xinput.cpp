@@ -1,4 +1,4 @@
-#include "scripted_xinput.h"
+#include "controller/scripted_xinput.h"
 
 #include <array>
 

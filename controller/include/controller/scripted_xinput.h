@@ -5,7 +5,10 @@
 
 #include "controller/xinput.h"
 
-// Stands in for XInput in tests: each slot holds a scripted gamepad or nothing.
+// The scripted provider of XInputGetState, for tests, benchmarks and fuzzers
+// that drive the module's code in-process: each slot holds a gamepad the
+// caller put there, or nothing, and every call is recorded. A program links
+// it (library scripted_xinput) instead of the system's XInput or xinput_sdl.
 namespace scripted_xinput {
 
 void reset();
