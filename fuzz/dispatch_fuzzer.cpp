@@ -140,10 +140,8 @@ class DispatchSession {
 public:
     DispatchSession() : host_(HostModel::create()) {
         addGameVariables();
-        owner_ = host_->addPlugin("stickweaver");
         plugin_ = static_cast<stickweaver*>(getPlugin()->get());
-        plugin_->cvarManager = host_->cvarManagerFor(owner_);
-        plugin_->gameWrapper = host_->gameWrapperFor(owner_);
+        owner_ = host_->attach("stickweaver", *plugin_);
         plugin_->onLoad();
         host_->setDeliveryObserver([this](const HostModel::Delivery& d) { observe(d); });
     }

@@ -188,7 +188,7 @@ std::string PluginRegistry::start(std::unique_ptr<Plugin> plugin) {
         throw fail("getPlugin gave no plug-in object");
     }
     plugin->object = *holder;
-    plugin->owner = host_->addPlugin(plugin->name);
+    plugin->owner = host_->attach(plugin->name, *plugin->object);
     startObject(*plugin);
 
     const std::string name = plugin->name;
@@ -202,8 +202,6 @@ std::string PluginRegistry::start(std::unique_ptr<Plugin> plugin) {
 }
 
 void PluginRegistry::startObject(Plugin& plugin) {
-    plugin.object->cvarManager = host_->cvarManagerFor(plugin.owner);
-    plugin.object->gameWrapper = host_->gameWrapperFor(plugin.owner);
     std::exception_ptr failure;
     calls_.enter([&] {
         try {

@@ -44,10 +44,8 @@ LoadedPlugin::LoadedPlugin() {
     host_ = host::HostModel::create();
     addGameConsole(*host_);
     host_->gameState() = host::GameState{host::GameMode::Freeplay, true, true};
-    owner_ = host_->addPlugin("stickweaver");
     auto* plugin = static_cast<stickweaver*>(getPlugin()->get());
-    plugin->cvarManager = host_->cvarManagerFor(owner_);
-    plugin->gameWrapper = host_->gameWrapperFor(owner_);
+    owner_ = host_->attach("stickweaver", *plugin);
     plugin->onLoad();
 
     for (std::size_t slot = 0; slot < frame_scene::kTemplates.size(); ++slot) {
@@ -95,6 +93,10 @@ std::vector<host::HostModel::Delivery> LoadedPlugin::recordDeliveries(
     frames();
     host_->setDeliveryObserver(nullptr);
     return recorded;
+}
+
+std::shared_ptr<CVarManagerWrapper> LoadedPlugin::console() const {
+    return getPlugin()->get()->cvarManager;
 }
 
 std::string LoadedPlugin::firstLogLine() const {

@@ -37,7 +37,7 @@ public:
     // Every delivery, in order, while frames ran.
     std::vector<host::HostModel::Delivery> recordDeliveries(const std::function<void()>& frames);
     // The console handle the plug-in delivers through.
-    std::shared_ptr<CVarManagerWrapper> console() { return host_->cvarManagerFor(owner_); }
+    std::shared_ptr<CVarManagerWrapper> console() const;
 
     // The first line the host logged, empty when none: a delivery the game's
     // console refused (an unknown command, a value it would not take).

@@ -14,6 +14,10 @@
 #include "host_sdk/game_wrapper.h"
 #include "host_sdk/sdk_export.h"
 
+namespace BakkesMod::Plugin {
+class BakkesModPlugin;
+}
+
 namespace host {
 
 // Where the game is, as the four game-state queries report it.
@@ -55,7 +59,16 @@ public:
     ~HostModel();
 
     // --- plug-ins -----------------------------------------------------------
-    // A new owner id for a plug-in about to be loaded; name is used in reports.
+    // Makes plugin one of the host's plug-ins, as a host does before it calls
+    // onLoad (which it leaves to the caller): a new owner id under name (used
+    // in reports), returned, and fresh handles in plugin.cvarManager and
+    // plugin.gameWrapper, replacing what they held. Everything registered, run
+    // or set through those handles is recorded against that owner, and
+    // dropPlugin(owner) lets go of it all. The handles keep the model alive;
+    // the model keeps nothing of plugin.
+    OwnerId attach(std::string name, BakkesMod::Plugin::BakkesModPlugin& plugin);
+    // A new owner id with no plug-in object or handles behind it, for code
+    // that registers callbacks and commands on the model directly.
     OwnerId addPlugin(std::string name);
     // Drops every hook, frame callback, command and binding recorded against the
     // owner, releasing the module's callables and shared values at once (a
@@ -65,10 +78,6 @@ public:
     // registered stay, with their values. The host itself cannot be dropped.
     void dropPlugin(OwnerId owner);
     bool pluginDropped(OwnerId owner) const;
-    // The handles the host hands a plug-in; everything registered through them
-    // is recorded against owner.
-    std::shared_ptr<CVarManagerWrapper> cvarManagerFor(OwnerId owner);
-    std::shared_ptr<GameWrapper> gameWrapperFor(OwnerId owner);
 
     // --- console variables --------------------------------------------------
     // owner is the plug-in whose console handle made the call.

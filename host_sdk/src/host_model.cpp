@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "host_sdk/plugin.h"
 #include "src/host_state.h"
 
 namespace host {
@@ -56,6 +57,13 @@ HostModel::~HostModel() = default;
 
 // --- plug-ins ----------------------------------------------------------------
 
+OwnerId HostModel::attach(std::string name, BakkesMod::Plugin::BakkesModPlugin& plugin) {
+    const OwnerId owner = addPlugin(std::move(name));
+    plugin.cvarManager = std::make_shared<CVarManagerWrapper>(shared_from_this(), owner);
+    plugin.gameWrapper = std::make_shared<GameWrapper>(shared_from_this(), owner);
+    return owner;
+}
+
 OwnerId HostModel::addPlugin(std::string name) {
     const OwnerId owner = state_->nextOwner++;
     state_->pluginNames.emplace(owner, std::move(name));
@@ -86,14 +94,6 @@ void HostModel::dropPlugin(OwnerId owner) {
 
 bool HostModel::pluginDropped(OwnerId owner) const {
     return !state_->accepts(owner);
-}
-
-std::shared_ptr<CVarManagerWrapper> HostModel::cvarManagerFor(OwnerId owner) {
-    return std::make_shared<CVarManagerWrapper>(shared_from_this(), owner);
-}
-
-std::shared_ptr<GameWrapper> HostModel::gameWrapperFor(OwnerId owner) {
-    return std::make_shared<GameWrapper>(shared_from_this(), owner);
 }
 
 // --- console variables ---------------------------------------------------------

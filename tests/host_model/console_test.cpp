@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/host_model.h"
+#include "host_sdk/plugin.h"
 
 namespace host {
 namespace {
@@ -173,7 +174,8 @@ TEST_F(ConsoleTest, ReportSinkGetsErrorsAndNoticesWithTheirCaller) {
         reports.push_back(std::string(kind) + " " + std::to_string(report.caller) + " " +
                           report.text);
     });
-    const OwnerId plugin = model->addPlugin("stickweaver");
+    BakkesMod::Plugin::BakkesModPlugin loaded;
+    const OwnerId plugin = model->attach("stickweaver", loaded);
     OwnerId callerInside = kHostOwner;
     model->registerCommand("whose", "", [&](const std::vector<std::string>&) {
         callerInside = model->currentCaller();
@@ -181,8 +183,8 @@ TEST_F(ConsoleTest, ReportSinkGetsErrorsAndNoticesWithTheirCaller) {
 
     EXPECT_FALSE(model->execute("nope"));
     EXPECT_TRUE(model->execute("stickweaver_LogMode 9"));
-    model->cvarManagerFor(plugin)->executeCommand("nope; whose; stickweaver_LogMode \"x", false);
-    model->cvarManagerFor(plugin)->executeCommand("whose", false);
+    loaded.cvarManager->executeCommand("nope; whose; stickweaver_LogMode \"x", false);
+    loaded.cvarManager->executeCommand("whose", false);
 
     const std::string host = std::to_string(kHostOwner);
     const std::string id = std::to_string(plugin);

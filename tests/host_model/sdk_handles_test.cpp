@@ -8,6 +8,7 @@
 #include "host/host_model.h"
 #include "host_sdk/cvar_manager_wrapper.h"
 #include "host_sdk/game_wrapper.h"
+#include "host_sdk/plugin.h"
 
 namespace host {
 namespace {
@@ -31,9 +32,10 @@ protected:
     }
 
     std::shared_ptr<HostModel> model = HostModel::create();
-    OwnerId owner = model->addPlugin("stickweaver");
-    std::shared_ptr<CVarManagerWrapper> cvarManager = model->cvarManagerFor(owner);
-    std::shared_ptr<GameWrapper> gameWrapper = model->gameWrapperFor(owner);
+    BakkesMod::Plugin::BakkesModPlugin plugin;
+    OwnerId owner = model->attach("stickweaver", plugin);
+    std::shared_ptr<CVarManagerWrapper> cvarManager = plugin.cvarManager;
+    std::shared_ptr<GameWrapper> gameWrapper = plugin.gameWrapper;
     std::vector<std::string> deliveries;
 };
 

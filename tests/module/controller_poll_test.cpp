@@ -267,9 +267,10 @@ TEST_F(ControllerPoll, ValuesStayFrozenAfterUnplug) {
 
 TEST_F(ControllerPoll, AHostWithoutTheIndexVariableDoesNotBreakThePoll) {
     auto bareHost = host::HostModel::create();
-    const host::OwnerId bareOwner = bareHost->addPlugin("stickweaver");
+    BakkesMod::Plugin::BakkesModPlugin handles;
+    const host::OwnerId bareOwner = bareHost->attach("stickweaver", handles);
     scripted_xinput::plug(0, pad(200, 0));
-    EXPECT_NO_THROW(plugin->pollController(bareHost->cvarManagerFor(bareOwner)));
+    EXPECT_NO_THROW(plugin->pollController(handles.cvarManager));
     EXPECT_EQ(index(), -1);
     bareHost->dropPlugin(bareOwner);
 }

@@ -16,10 +16,8 @@ class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(module.loaded()) << dlerror();
-        owner = host->addPlugin("stickweaver");
         BakkesMod::Plugin::BakkesModPlugin* plugin = module.getPlugin()()->get();
-        plugin->cvarManager = host->cvarManagerFor(owner);
-        plugin->gameWrapper = host->gameWrapperFor(owner);
+        owner = host->attach("stickweaver", *plugin);
         plugin->onLoad();
         host->gameState() = host::GameState{host::GameMode::Freeplay, true, true};
         host->registerVariable("boost_power", "0", "", {}, true, false);

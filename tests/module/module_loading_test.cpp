@@ -145,13 +145,10 @@ std::vector<ExpectedVariable> expectedVariables() {
 class ModuleOnLoad : public ModuleLoading {
 protected:
     void load() {
-        owner = host->addPlugin("stickweaver");
+        owner = host->attach("stickweaver", plugin());
         host->setRegistrationObserver([this](const host::HostModel::RegistrationCall& call) {
             registrations.push_back(call);
         });
-        stickweaver& p = plugin();
-        p.cvarManager = host->cvarManagerFor(owner);
-        p.gameWrapper = host->gameWrapperFor(owner);
         // Through the base, as a host calls it: the module's own code is not linked here.
         module.getPlugin()()->get()->onLoad();
     }

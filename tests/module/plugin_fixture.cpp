@@ -8,10 +8,8 @@ void PluginFixture::SetUp() {
     sw::ControllerValues = sw::ControllerReadings{};
     sw::frameCounter = 0;
     host = host::HostModel::create();
-    owner = host->addPlugin("stickweaver");
     plugin = static_cast<stickweaver*>(getPlugin()->get());
-    plugin->cvarManager = host->cvarManagerFor(owner);
-    plugin->gameWrapper = host->gameWrapperFor(owner);
+    owner = host->attach("stickweaver", *plugin);
     plugin->onLoad();
 }
 
