@@ -83,6 +83,7 @@ Explanation explainTemplate(const std::string& templateText, const sw::Controlle
         return out;
     }
     out.delivered = true;
+    out.logFlag = *logFlag;
     describeRoute(out.line, settings, *logFlag, out);
     if (sw::deliveryLogFlag(settings.logMode, sw::kAlwaysLogPeriod, false)) {
         out.how += " (when the line changes; every " + std::to_string(sw::kAlwaysLogPeriod) +
