@@ -12,26 +12,20 @@ namespace {
 
 constexpr int kHalfBar = 10;
 
+template <std::size_t N>
+constexpr std::array<const sw::ControllerValue*, N> column(
+    const std::array<const char*, N>& names) {
+    std::array<const sw::ControllerValue*, N> rows{};
+    for (std::size_t i = 0; i < N; ++i) {
+        rows[i] = &sw::controllerValueNamed(names[i]);
+    }
+    return rows;
+}
+
 // Left column: triggers and whole axes; right column: the split directions.
-constexpr std::array<const sw::ControllerValue*, 7> kLeftColumn{{
-    &sw::controllerValueNamed("lt"),
-    &sw::controllerValueNamed("rt"),
-    &sw::controllerValueNamed("bt"),
-    &sw::controllerValueNamed("lsud"),
-    &sw::controllerValueNamed("lslr"),
-    &sw::controllerValueNamed("rsud"),
-    &sw::controllerValueNamed("rslr"),
-}};
-constexpr std::array<const sw::ControllerValue*, 8> kRightColumn{{
-    &sw::controllerValueNamed("lsup"),
-    &sw::controllerValueNamed("lsdown"),
-    &sw::controllerValueNamed("lsleft"),
-    &sw::controllerValueNamed("lsright"),
-    &sw::controllerValueNamed("rsup"),
-    &sw::controllerValueNamed("rsdown"),
-    &sw::controllerValueNamed("rsleft"),
-    &sw::controllerValueNamed("rsright"),
-}};
+constexpr auto kLeftColumn = column<7>({"lt", "rt", "bt", "lsud", "lslr", "rsud", "rslr"});
+constexpr auto kRightColumn =
+    column<8>({"lsup", "lsdown", "lsleft", "lsright", "rsup", "rsdown", "rsleft", "rsright"});
 static_assert(kLeftColumn.size() + kRightColumn.size() == sw::kControllerValueCount);
 
 int filledCells(float magnitude, int cells) {
