@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "host_session.h"
-#include "terminal.h"
+#include "terminal/terminal.h"
 
 namespace swhost {
 

@@ -2,9 +2,9 @@
 
 #include <csignal>
 
-#include "command_args.h"
-#include "interrupts.h"
-#include "line_runner.h"
+#include "console/command_args.h"
+#include "console/interrupts.h"
+#include "console/line_runner.h"
 
 namespace swhost {
 

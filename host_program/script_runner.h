@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "console/line_reader.h"
 #include "host_session.h"
-#include "line_reader.h"
 
 namespace swhost {
 

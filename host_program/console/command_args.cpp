@@ -1,8 +1,8 @@
-#include "command_args.h"
+#include "console/command_args.h"
 
 #include <charconv>
 
-#include "command_error.h"
+#include "console/command_error.h"
 
 namespace swhost {
 

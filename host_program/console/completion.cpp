@@ -1,4 +1,4 @@
-#include "completion.h"
+#include "console/completion.h"
 
 #include <algorithm>
 #include <system_error>

@@ -1,25 +1,29 @@
-#include "console.h"
+#include "console/console.h"
 
 #include <exception>
 #include <utility>
 
-#include "command_error.h"
+#include "console/command_error.h"
 
 namespace swhost {
 
 Console::Console(std::shared_ptr<host::HostModel> host, ConsoleOutput& output)
     : host_(std::move(host)), output_(output) {}
 
-void Console::addCommand(std::string name, std::string description,
-                         std::function<void(const CommandArgs&)> handler) {
+void Console::addCommand(std::string name, std::string description, Handler handler) {
     host_->registerCommand(std::move(name), std::move(description),
                            [this, handler = std::move(handler)](const CommandArgs& args) {
                                try {
-                                   handler(args);
+                                   return handler(args);
                                } catch (const std::exception& failure) {
-                                   output_.error(callerPrefix() + failure.what());
+                                   return fail(failure.what());
                                }
                            });
+}
+
+bool Console::fail(std::string_view why) {
+    output_.error(callerPrefix() + std::string(why));
+    return false;
 }
 
 std::string Console::callerPrefix() const {
@@ -31,12 +35,7 @@ std::string Console::callerPrefix() const {
 }
 
 bool Console::run(std::string_view line) {
-    if (isBlankOrComment(line)) {
-        return true;
-    }
-    const auto errorsBefore = output_.errorCount();
-    const bool ok = host_->execute(line);
-    return ok && output_.errorCount() == errorsBefore;
+    return isBlankOrComment(line) || host_->execute(line);
 }
 
 bool isBlankOrComment(std::string_view line) {

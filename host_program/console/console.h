@@ -6,27 +6,34 @@
 #include <string_view>
 #include <vector>
 
-#include "console_output.h"
+#include "console/console_output.h"
 #include "host/host_model.h"
 
 namespace swhost {
 
 using CommandArgs = std::vector<std::string>;
 
-// The host model's console as the host program uses it: commands whose
-// failures become error lines, and lines whose success a script can test.
+// The host model's console as the host program uses it. A line fails when
+// one of its commands fails, and a command says so itself: its handler
+// returns whether it succeeded, having reported why not through fail().
 class Console {
 public:
+    using Handler = std::function<bool(const CommandArgs&)>;
+
     Console(std::shared_ptr<host::HostModel> host, ConsoleOutput& output);
 
-    // Registers a host command. The handler throws CommandError (or any
-    // exception) to fail; the console reports it as one error line, which
-    // names the plug-in when a plug-in ran the command.
-    void addCommand(std::string name, std::string description,
-                    std::function<void(const CommandArgs&)> handler);
+    // Registers a host command. A CommandError (or any exception) thrown by
+    // the handler, as the argument helpers throw, is reported through fail()
+    // and fails the command the same way.
+    void addCommand(std::string name, std::string description, Handler handler);
+
+    // Reports why a command failed as one error line, which names the
+    // plug-in when a plug-in ran the command. Returns false, for the handler
+    // to return.
+    bool fail(std::string_view why);
 
     // Runs one console line. Blank lines and lines starting with '#' or "//"
-    // do nothing. Returns false when the line wrote an error.
+    // do nothing. Returns false when a command of the line failed.
     bool run(std::string_view line);
 
     // "plug-in 'NAME': " while a plug-in's line runs, else "": what errors

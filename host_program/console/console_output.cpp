@@ -1,7 +1,7 @@
-#include "console_output.h"
+#include "console/console_output.h"
 
-#include "command_args.h"
-#include "interrupts.h"
+#include "console/command_args.h"
+#include "console/interrupts.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,9 +20,6 @@ void ConsoleOutput::info(std::string_view line) {
 }
 
 void ConsoleOutput::error(std::string_view message) {
-    if (countingPaused_ == 0) {
-        ++errorCount_;
-    }
     std::string text = places_.empty() ? std::string() : places_.back() + ": ";
     text += message;
     writer_("error: " + visibleText(text), true);

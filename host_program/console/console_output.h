@@ -10,8 +10,8 @@
 namespace swhost {
 
 // Where every line the host prints goes: plain standard streams in script
-// mode, above the prompt when a terminal front end is active. It also counts
-// error lines so a script knows which of its lines failed.
+// mode, above the prompt when a terminal front end is active. Whether a line
+// failed is not its business: the command that failed says so (see Console).
 class ConsoleOutput {
 public:
     using Writer = std::function<void(std::string_view line, bool isError)>;
@@ -39,18 +39,9 @@ public:
     };
     [[nodiscard]] Place at(const std::string& file, std::size_t line);
 
-    // Errors written while a module callback runs belong to the module's
-    // doings, not to the console line that started the frame; they are shown
-    // but not counted.
-    void pauseCounting() { ++countingPaused_; }
-    void resumeCounting() { --countingPaused_; }
-    std::uint64_t errorCount() const { return errorCount_; }
-
 private:
     Writer writer_;
     std::vector<std::string> places_;
-    std::uint64_t errorCount_ = 0;
-    int countingPaused_ = 0;
 };
 
 // Writes straight to stdout / stderr, flushing each line so that both streams

@@ -1,4 +1,4 @@
-#include "interrupts.h"
+#include "console/interrupts.h"
 
 #include <atomic>
 #include <csignal>

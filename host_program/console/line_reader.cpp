@@ -1,6 +1,6 @@
-#include "line_reader.h"
+#include "console/line_reader.h"
 
-#include "descriptor_io.h"
+#include "terminal/descriptor_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

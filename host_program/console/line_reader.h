@@ -46,20 +46,30 @@ private:
     bool skipping_ = false;
 };
 
+// Where a run of lines comes from (see readLines).
+class LineSource {
+public:
+    virtual ~LineSource() = default;
+    // The next line, or nothing at the end, on a read error (error() says
+    // which) or when stopWaiting answers true while the source waits.
+    virtual std::optional<InputLine> next(const std::function<bool()>& stopWaiting) = 0;
+    virtual const std::string& error() const = 0;
+};
+
 // Lines from a file descriptor: a regular file, a pipe, a FIFO or a device.
-class LineReader {
+class LineReader final : public LineSource {
 public:
     // Takes the descriptor; closes it when owned.
     LineReader(int descriptor, bool owned);
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
-    ~LineReader();
+    ~LineReader() override;
 
     // The next line, or nothing at the end of the input, on a read error
     // (error() says which) or when stopWaiting answers true while a read is
     // held up by a signal.
-    std::optional<InputLine> next(const std::function<bool()>& stopWaiting = {});
-    const std::string& error() const { return error_; }
+    std::optional<InputLine> next(const std::function<bool()>& stopWaiting = {}) override;
+    const std::string& error() const override { return error_; }
 
 private:
     int descriptor_;

@@ -1,10 +1,17 @@
-#include "line_runner.h"
+#include "console/line_runner.h"
 
 namespace swhost {
 
-LinesOutcome readLines(LineReader& reader, const std::string& name, ConsoleOutput& output,
+std::optional<InputLine> StoredLines::next(const std::function<bool()>&) {
+    if (next_ == lines_.size()) {
+        return std::nullopt;
+    }
+    return lines_[next_++];
+}
+
+LinesOutcome readLines(LineSource& reader, const std::string& name, ConsoleOutput& output,
                        const std::function<bool(const InputLine&, std::size_t number)>& onLine,
-                       const std::function<bool()>& stop) {
+                       const std::function<bool()>& stop, TooLongLine tooLong) {
     LinesOutcome outcome;
     for (;;) {
         if (stop && stop()) {
@@ -26,6 +33,11 @@ LinesOutcome readLines(LineReader& reader, const std::string& name, ConsoleOutpu
         }
         outcome.lastLine = number;
         const auto place = output.at(name, number);
+        if (line->tooLong && tooLong == TooLongLine::Skipped) {
+            output.error(lineTooLongText() + "; it is not run");
+            outcome.skipped = true;
+            continue;
+        }
         if (line->tooLong) {
             output.error(lineTooLongText());
             outcome.refused = true;

@@ -1,4 +1,4 @@
-#include "fault_log.h"
+#include "plugins/fault_log.h"
 
 namespace swhost {
 
@@ -44,11 +44,7 @@ void FaultLog::close(const Callback& callback, const Repeat& repeat) {
 }
 
 void FaultLog::write(const std::string& message) {
-    // A fault is the plug-in's doing, and a count may come out while any
-    // console line runs: neither is held against the line.
-    output_.pauseCounting();
     output_.error(message);
-    output_.resumeCounting();
 }
 
 }  // namespace swhost

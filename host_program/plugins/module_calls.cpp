@@ -1,4 +1,4 @@
-#include "module_calls.h"
+#include "plugins/module_calls.h"
 
 #include <exception>
 #include <utility>
@@ -7,36 +7,29 @@ namespace swhost {
 
 void ModuleCalls::enter(const std::function<void()>& call) {
     struct Depth {
-        ModuleCalls& calls;
-        explicit Depth(ModuleCalls& c) : calls(c) {
-            ++calls.depth_;
-            calls.output_.pauseCounting();
-        }
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
         Depth(const Depth&) = delete;
         Depth& operator=(const Depth&) = delete;
-        ~Depth() {
-            calls.output_.resumeCounting();
-            --calls.depth_;
-        }
-    } depth(*this);
+        ~Depth() { --depth; }
+    } depth(depth_);
     call();
 }
 
-void ModuleCalls::runOrDefer(std::function<void()> action, std::string requester) {
+bool ModuleCalls::runOrDefer(std::function<bool()> action, std::string requester) {
     if (inside()) {
         deferred_.push_back({std::move(action), std::move(requester)});
-        return;
+        return true;
     }
-    action();
+    return action();
 }
 
 void ModuleCalls::runDeferred() {
     while (!inside() && !deferred_.empty()) {
         auto batch = std::move(deferred_);
         deferred_.clear();
-        // Module code asked for these, so their errors are reported like
-        // the module's other doings: shown, not held against a console line.
-        output_.pauseCounting();
+        // Module code asked for these, so what they report is the module's
+        // doing; no console line waits for their answer.
         for (auto& deferred : batch) {
             try {
                 deferred.action();
@@ -44,8 +37,25 @@ void ModuleCalls::runDeferred() {
                 output_.error(deferred.requester + failure.what());
             }
         }
-        output_.resumeCounting();
     }
+}
+
+void ModuleCalls::runFrame() {
+    enter([this] { host_.runFrame(); });
+    runDeferred();
+    faults_.endFrame();
+    for (const auto& observer : afterFrame_) {
+        observer();
+    }
+}
+
+void ModuleCalls::fireEvent(const std::string& eventName) {
+    enter([&] { host_.fireEvent(eventName); });
+    runDeferred();
+}
+
+void ModuleCalls::addAfterFrame(std::function<void()> observer) {
+    afterFrame_.push_back(std::move(observer));
 }
 
 }  // namespace swhost

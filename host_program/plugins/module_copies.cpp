@@ -1,4 +1,4 @@
-#include "module_copies.h"
+#include "plugins/module_copies.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,4 +1,4 @@
-#include "module_loader.h"
+#include "plugins/module_loader.h"
 
 namespace swhost {
 

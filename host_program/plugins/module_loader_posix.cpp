@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "module_loader.h"
+#include "plugins/module_loader.h"
 
 namespace swhost {
 namespace {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "module_loader.h"
+#include "plugins/module_loader.h"
 
 namespace swhost {
 namespace {

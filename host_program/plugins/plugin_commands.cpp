@@ -1,9 +1,9 @@
-#include "plugin_commands.h"
+#include "plugins/plugin_commands.h"
 
 #include <functional>
 #include <string>
 
-#include "command_args.h"
+#include "console/command_args.h"
 
 namespace swhost {
 
@@ -13,11 +13,12 @@ namespace {
 // a plug-in's callback the action waits until the callback has returned.
 void addRegistryCommand(Console& console, ModuleCalls& calls, const std::string& name,
                         const std::string& description, const std::string& usage,
-                        std::function<void(const std::string&)> action) {
+                        std::function<bool(const std::string&)> action) {
     console.addCommand(
         name, description, [&console, &calls, usage, action](const CommandArgs& args) {
             expectArgCount(args, 1, 1, usage);
-            calls.runOrDefer([action, word = args[0]] { action(word); }, console.callerPrefix());
+            return calls.runOrDefer([action, word = args[0]] { return action(word); },
+                                    console.callerPrefix());
         });
 }
 
@@ -26,12 +27,15 @@ void addRegistryCommand(Console& console, ModuleCalls& calls, const std::string&
 void registerPluginCommands(Console& console, PluginRegistry& registry, ModuleCalls& calls) {
     addRegistryCommand(console, calls, "load",
                        "Load a plug-in module: a path, or a name in the module folder", "load FILE",
-                       [&registry](const std::string& file) { registry.load(file); });
+                       [&registry](const std::string& file) { return registry.load(file); });
     addRegistryCommand(console, calls, "unload", "Unload a plug-in by name", "unload NAME",
-                       [&registry](const std::string& name) { registry.unload(name); });
+                       [&registry](const std::string& name) {
+                           registry.unload(name);
+                           return true;
+                       });
     addRegistryCommand(
         console, calls, "reload", "Unload a plug-in and load its file again, keeping the variables",
-        "reload NAME", [&registry](const std::string& name) { registry.reload(name); });
+        "reload NAME", [&registry](const std::string& name) { return registry.reload(name); });
     console.addCommand("plugins", "List the loaded plug-ins",
                        [&registry, &console](const CommandArgs& args) {
                            expectArgCount(args, 0, 0, "plugins");
@@ -43,6 +47,7 @@ void registerPluginCommands(Console& console, PluginRegistry& registry, ModuleCa
                                console.output().info(plugin.name + " " + plugin.version + " (" +
                                                      plugin.title + ") from " + plugin.file);
                            }
+                           return true;
                        });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "console.h"
-#include "module_calls.h"
-#include "plugin_registry.h"
+#include "console/console.h"
+#include "plugins/module_calls.h"
+#include "plugins/plugin_registry.h"
 
 namespace swhost {
 

@@ -1,11 +1,11 @@
-#include "plugin_registry.h"
+#include "plugins/plugin_registry.h"
 
 #include <algorithm>
 #include <exception>
 #include <utility>
 
-#include "command_args.h"
-#include "command_error.h"
+#include "console/command_args.h"
+#include "console/command_error.h"
 
 namespace swhost {
 
@@ -159,7 +159,7 @@ std::unique_ptr<PluginRegistry::Plugin> PluginRegistry::open(const std::string& 
     return plugin;
 }
 
-std::string PluginRegistry::load(const std::string& request) {
+bool PluginRegistry::load(const std::string& request) {
     std::unique_ptr<Plugin> plugin = open(request);
     if (isLoaded(plugin->name)) {
         throw CommandError("cannot load " + plugin->shown + ": a plug-in named '" + plugin->name +
@@ -168,7 +168,7 @@ std::string PluginRegistry::load(const std::string& request) {
     return start(std::move(plugin));
 }
 
-std::string PluginRegistry::start(std::unique_ptr<Plugin> plugin) {
+bool PluginRegistry::start(std::unique_ptr<Plugin> plugin) {
     const auto fail = [&plugin](const std::string& cause) {
         return CommandError("cannot load " + plugin->shown + ": " + cause);
     };
@@ -194,11 +194,9 @@ std::string PluginRegistry::start(std::unique_ptr<Plugin> plugin) {
     const std::string name = plugin->name;
     output_.info("loaded " + name + " " + plugin->version + " from " + plugin->shown);
     plugins_.push_back(std::move(plugin));
-    if (loadListener_) {
-        loadListener_(name);
-    }
+    const bool listened = !loadListener_ || loadListener_(name);
     calls_.runDeferred();
-    return name;
+    return listened;
 }
 
 void PluginRegistry::startObject(Plugin& plugin) {
@@ -256,7 +254,7 @@ void PluginRegistry::unload(const std::string& name) {
     output_.info("unloaded " + name);
 }
 
-void PluginRegistry::reload(const std::string& name) {
+bool PluginRegistry::reload(const std::string& name) {
     const auto found = find(name);
     if (found == plugins_.end()) {
         throw CommandError("no plug-in named '" + name + "' is loaded");
@@ -274,7 +272,7 @@ void PluginRegistry::reload(const std::string& name) {
                            "' is already loaded; " + name + " stays loaded as it was");
     }
     unload(name);
-    start(std::move(fresh));
+    return start(std::move(fresh));
 }
 
 void PluginRegistry::unloadAll() {
@@ -305,7 +303,7 @@ std::string PluginRegistry::nameOf(host::OwnerId owner) const {
     return "host";
 }
 
-void PluginRegistry::setLoadListener(std::function<void(const std::string&)> listener) {
+void PluginRegistry::setLoadListener(LoadListener listener) {
     loadListener_ = std::move(listener);
 }
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "console_output.h"
-#include "fault_log.h"
+#include "console/console_output.h"
 #include "host/host_model.h"
 #include "host_sdk/plugin_info.h"
-#include "module_calls.h"
-#include "module_copies.h"
-#include "module_loader.h"
+#include "plugins/fault_log.h"
+#include "plugins/module_calls.h"
+#include "plugins/module_copies.h"
+#include "plugins/module_loader.h"
 
 namespace swhost {
 
@@ -38,12 +38,13 @@ public:
     // request is a path, or a bare file name looked up in the module folder
     // (the platform's extension added when it has none). The host loads a
     // private copy of the file (see ModuleCopies); messages name the file as
-    // asked for. Returns the name.
-    std::string load(const std::string& request);
+    // asked for. Returns what the load listener returns.
+    bool load(const std::string& request);
     void unload(const std::string& name);
     // Loads the same file again as it is now; console variables keep their
     // values. A file that cannot be loaded leaves the plug-in loaded as it was.
-    void reload(const std::string& name);
+    // Returns what the load listener returns.
+    bool reload(const std::string& name);
     // Unloads every plug-in, the last loaded first.
     void unloadAll();
 
@@ -52,8 +53,10 @@ public:
     // The plug-in name behind an owner id, or "host".
     std::string nameOf(host::OwnerId owner) const;
 
-    // Called with the name after each successful load (and its onLoad).
-    void setLoadListener(std::function<void(const std::string&)> listener);
+    // Called with the name after each successful load (and its onLoad); it
+    // returns false when what it did failed (and said so).
+    using LoadListener = std::function<bool(const std::string&)>;
+    void setLoadListener(LoadListener listener);
 
 private:
     struct Plugin;
@@ -68,8 +71,9 @@ private:
     // Opens a private copy of the module file and checks its record; throws
     // CommandError naming the file, with nothing left behind.
     std::unique_ptr<Plugin> open(const std::string& request);
-    // Creates the opened plug-in's object and starts it. Returns the name.
-    std::string start(std::unique_ptr<Plugin> plugin);
+    // Creates the opened plug-in's object and starts it. Returns what the
+    // load listener returns.
+    bool start(std::unique_ptr<Plugin> plugin);
     void startObject(Plugin& plugin);
     void finish(Plugin& plugin);
     std::vector<std::unique_ptr<Plugin>>::iterator find(const std::string& name);
@@ -79,7 +83,7 @@ private:
     ModuleCalls& calls_;
     FaultLog& faults_;
     std::filesystem::path moduleFolder_;
-    std::function<void(const std::string&)> loadListener_;
+    LoadListener loadListener_;
     // Declared before the plug-ins, so the copies go after every library is closed.
     ModuleCopies copies_;
     std::vector<std::unique_ptr<Plugin>> plugins_;

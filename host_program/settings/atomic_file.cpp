@@ -1,6 +1,6 @@
-#include "atomic_file.h"
+#include "settings/atomic_file.h"
 
-#include "descriptor_io.h"
+#include "terminal/descriptor_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

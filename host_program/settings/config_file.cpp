@@ -1,10 +1,11 @@
-#include "config_file.h"
+#include "settings/config_file.h"
 
 #include <algorithm>
 
-#include "atomic_file.h"
+#include "console/line_runner.h"
 #include "host/console_line.h"
-#include "settings_text.h"
+#include "settings/atomic_file.h"
+#include "settings/settings_text.h"
 
 namespace swhost {
 namespace {
@@ -49,12 +50,14 @@ bool settingGivesValueNow(const host::HostModel& host, const std::string& name,
     return scratch.setText(text).ok && scratch.value() == variable->value();
 }
 
-void reportUnwritable(const std::vector<std::string>& names, ConsoleOutput& output) {
+// True when there were none to report.
+bool reportUnwritable(const std::vector<std::string>& names, ConsoleOutput& output) {
     for (const auto& name : names) {
         output.error("cannot save " + name +
                      ": the console cannot read back a value holding a double quote or a line "
                      "break");
     }
+    return names.empty();
 }
 
 // PATH.session, or PATH.session.2, .3 ... when an earlier run that could not
@@ -109,41 +112,40 @@ void ConfigFile::keepAside(ConsoleOutput& output, const std::string& why) {
                  "its settings to " + asidePath().string());
 }
 
-void ConfigFile::read(Console& console) {
+bool ConfigFile::read(Console& console) {
     ConsoleOutput& output = console.output();
     const FileLines file = readLinesOf(path_);
     if (!file.error.empty()) {
         keepAside(output, "cannot read it: " + file.error);
     }
-    const std::string name = path_.string();
-    for (std::size_t i = 0; i < file.lines.size(); ++i) {
-        const std::size_t number = i + 1;
-        const InputLine& line = file.lines[i];
-        const auto place = output.at(name, number);
-        if (line.tooLong) {
-            output.error(lineTooLongText() + "; it is not run");
-            continue;
-        }
+    bool clean = file.error.empty();
+    StoredLines stored(file.lines);
+    const auto runLine = [&](const InputLine& line, std::size_t number) {
         if (std::count(file.unparsable.begin(), file.unparsable.end(), number) != 0) {
             output.error("a double quote is left open, so the line is not run");
-            continue;
+            clean = false;
+            return true;
         }
         if (isBlankOrComment(line.text)) {
-            continue;
+            return true;
         }
         const std::string word = firstWord(line.text);
         if (!isKnown(console.host(), word)) {
             waiting_.push_back({number, word, line.text});
-            continue;
+            return true;
         }
-        console.run(line.text);
-    }
+        clean = console.run(line.text) && clean;
+        return true;
+    };
+    const LinesOutcome outcome =
+        readLines(stored, path_.string(), output, runLine, {}, TooLongLine::Skipped);
     if (!file.unparsable.empty()) {
         keepAside(output, "holds lines that cannot be parsed");
     }
+    return clean && !outcome.skipped && file.unparsable.empty();
 }
 
-void ConfigFile::applyWaiting(Console& console) {
+bool ConfigFile::applyWaiting(Console& console) {
     const auto ready = [&console](const WaitingLine& line) {
         return isKnown(console.host(), line.word);
     };
@@ -157,10 +159,12 @@ void ConfigFile::applyWaiting(Console& console) {
             ++it;
         }
     }
+    bool clean = true;
     for (const WaitingLine& line : now) {
         const auto place = console.output().at(path_.string(), line.number);
-        console.run(line.text);
+        clean = console.run(line.text) && clean;
     }
+    return clean;
 }
 
 void ConfigFile::reportWaiting(ConsoleOutput& output) const {
@@ -187,21 +191,21 @@ void ConfigFile::reportWaiting(ConsoleOutput& output) const {
                 list);
 }
 
-bool ConfigFile::saveAside(const host::HostModel& host, ConsoleOutput& output) {
+ConfigFile::SaveOutcome ConfigFile::saveAside(const host::HostModel& host, ConsoleOutput& output) {
     const SettingsRewrite fresh = rewriteSettings(
         {}, savedValues(host), [](const std::string&, const std::string&) { return false; });
-    reportUnwritable(fresh.unwritable, output);
+    const bool allWritable = reportUnwritable(fresh.unwritable, output);
     const std::string failure = replaceFileAtomically(asidePath(), fresh.bytes);
     if (!failure.empty()) {
         output.error("cannot save the settings to " + asidePath().string() + ": " + failure);
-        return false;
+        return {false, false};
     }
     output.info("settings saved to " + asidePath().string() + " (" + path_.string() +
                 " is left as it was)");
-    return true;
+    return {true, allWritable};
 }
 
-bool ConfigFile::save(const host::HostModel& host, ConsoleOutput& output) {
+ConfigFile::SaveOutcome ConfigFile::save(const host::HostModel& host, ConsoleOutput& output) {
     if (keptAside()) {
         return saveAside(host, output);
     }
@@ -209,25 +213,25 @@ bool ConfigFile::save(const host::HostModel& host, ConsoleOutput& output) {
     const FileLines file = readLinesOf(path_);
     if (!file.error.empty()) {
         keepAside(output, "cannot read it now: " + file.error);
-        return saveAside(host, output);
+        return {saveAside(host, output).written, false};
     }
     if (!file.unparsable.empty()) {
         keepAside(output,
                   "line " + std::to_string(file.unparsable.front()) + " cannot be parsed now");
-        return saveAside(host, output);
+        return {saveAside(host, output).written, false};
     }
     const SettingsRewrite rewrite = rewriteSettings(
         file.lines, savedValues(host), [&host](const std::string& name, const std::string& text) {
             return settingGivesValueNow(host, name, text);
         });
-    reportUnwritable(rewrite.unwritable, output);
+    const bool allWritable = reportUnwritable(rewrite.unwritable, output);
     const std::string failure = replaceFileAtomically(path_, rewrite.bytes);
     if (!failure.empty()) {
         output.error("cannot save the settings to " + path_.string() + ": " + failure +
                      "; the file is left as it was");
-        return false;
+        return {false, false};
     }
-    return true;
+    return {true, allWritable};
 }
 
 }  // namespace swhost

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "line_reader.h"
+#include "console/console.h"
+#include "console/line_reader.h"
 
 namespace swhost {
 
@@ -40,18 +40,23 @@ public:
     bool keptAside() const { return !aside_.empty(); }
 
     // Runs the file's lines; errors name FILE:LINE. A missing file is a first
-    // start, not an error.
-    void read(Console& console);
-    // Runs the waiting lines whose variable exists now.
-    void applyWaiting(Console& console);
+    // start, not an error. Returns false when anything of it failed.
+    bool read(Console& console);
+    // Runs the waiting lines whose variable exists now; false when one failed.
+    bool applyWaiting(Console& console);
     // Says which lines still wait (once start-up is over).
     void reportWaiting(ConsoleOutput& output) const;
     std::size_t waitingCount() const { return waiting_.size(); }
 
     // Writes the values of the saved variables (to asidePath() when kept
     // aside). Failures are reported, naming the file and why, and leave the
-    // old file as it was; returns whether the settings were written.
-    bool save(const host::HostModel& host, ConsoleOutput& output);
+    // old file as it was. A save can write the settings and still report an
+    // error: a value it has to leave out, or a file it has to keep aside now.
+    struct SaveOutcome {
+        bool written = false;  // the settings are on the disk
+        bool clean = false;    // and nothing went wrong on the way
+    };
+    SaveOutcome save(const host::HostModel& host, ConsoleOutput& output);
 
 private:
     struct WaitingLine {
@@ -67,7 +72,7 @@ private:
 
     FileLines readLinesOf(const std::filesystem::path& file) const;
     void keepAside(ConsoleOutput& output, const std::string& why);
-    bool saveAside(const host::HostModel& host, ConsoleOutput& output);
+    SaveOutcome saveAside(const host::HostModel& host, ConsoleOutput& output);
 
     std::filesystem::path path_;
     std::vector<WaitingLine> waiting_;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "line_reader.h"
+#include "console/line_reader.h"
 
 namespace swhost {
 

@@ -1,15 +1,17 @@
-#include "controller_commands.h"
+#include "simulation/controller_bay.h"
 
-#include "command_args.h"
+#include "console/command_args.h"
 
 namespace swhost {
 
 void ControllerBay::registerCommands() {
-    console_.addCommand("pad", padHelp(), [this](const CommandArgs& args) { padCommand(args); });
+    console_.addCommand("pad", padHelp(),
+                        [this](const CommandArgs& args) { return padCommand(args); });
     console_.addCommand("pads", "List the connected controllers by slot",
                         [this](const CommandArgs& args) {
                             expectArgCount(args, 0, 0, "pads");
                             list();
+                            return true;
                         });
 }
 

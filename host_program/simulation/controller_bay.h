@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "console.h"
+#include "console/console.h"
 #if !defined(_WIN32)
 #include "controller/virtual_pad.h"
 #include "controller/xinput_sdl.h"
@@ -34,14 +34,14 @@ public:
 
 private:
     static const char* padHelp();
-    void padCommand(const CommandArgs& args);
+    bool padCommand(const CommandArgs& args);
     void list();
     bool pluggedByHost(int slot) const;
 
     Console& console_;
 #if !defined(_WIN32)
     VirtualPad& padIn(const std::string& slotText);
-    void plug(const CommandArgs& args);
+    bool plug(const CommandArgs& args);
 
     std::map<int, VirtualPad> pads_;
 #endif

@@ -1,11 +1,11 @@
 // The controller bay on the SDL layer: real controllers and the host's own
 // virtual pads.
-#include "controller_commands.h"
+#include "simulation/controller_bay.h"
 
 #include <cstdint>
 
-#include "command_args.h"
-#include "command_error.h"
+#include "console/command_args.h"
+#include "console/command_error.h"
 
 namespace swhost {
 namespace {
@@ -27,17 +27,18 @@ const char* ControllerBay::padHelp() {
            "RY";
 }
 
-void ControllerBay::padCommand(const CommandArgs& args) {
+bool ControllerBay::padCommand(const CommandArgs& args) {
     const std::string usage =
         "pad plug [SLOT] | pad unplug SLOT | pad triggers SLOT LEFT RIGHT | pad sticks "
         "SLOT LX LY RX RY";
     if (args.empty()) {
-        throw CommandError("usage: " + usage);
+        return console_.fail("usage: " + usage);
     }
     const std::string& action = args[0];
     if (action == "plug") {
-        plug(args);
-    } else if (action == "unplug") {
+        return plug(args);
+    }
+    if (action == "unplug") {
         expectArgCount(args, 2, 2, "pad unplug SLOT");
         const int slot = padIn(args[1]).slot();
         pads_.erase(slot);
@@ -52,23 +53,25 @@ void ControllerBay::padCommand(const CommandArgs& args) {
         padIn(args[1]).setSticks(axisValue(args[2], "LX"), axisValue(args[3], "LY"),
                                  axisValue(args[4], "RX"), axisValue(args[5], "RY"));
     } else {
-        throw CommandError("usage: " + usage);
+        return console_.fail("usage: " + usage);
     }
+    return true;
 }
 
-void ControllerBay::plug(const CommandArgs& args) {
+bool ControllerBay::plug(const CommandArgs& args) {
     expectArgCount(args, 1, 2, "pad plug [SLOT]");
     const int preferred =
         args.size() == 2 ? static_cast<int>(parseInteger(args[1], 0, kSlots - 1, "the slot")) : -1;
     std::optional<VirtualPad> pad = VirtualPad::plug(preferred);
     if (!pad) {
-        throw CommandError("no free controller slot for a virtual pad");
+        return console_.fail("no free controller slot for a virtual pad");
     }
     const int slot = pad->slot();
     pads_.erase(slot);
     pads_.emplace(slot, std::move(*pad));
     seen_ = connected();
     console_.output().info("virtual pad plugged into slot " + std::to_string(slot));
+    return true;
 }
 
 VirtualPad& ControllerBay::padIn(const std::string& slotText) {

@@ -1,9 +1,8 @@
 // The controller bay on Windows: the module reads the system's XInput, which
 // takes real controllers only, so the host lists and watches those and has no
 // virtual pads to plug.
-#include "command_error.h"
 #include "controller/xinput.h"
-#include "controller_commands.h"
+#include "simulation/controller_bay.h"
 
 namespace swhost {
 
@@ -11,8 +10,8 @@ const char* ControllerBay::padHelp() {
     return "Virtual pad (not in the Windows build, which reads XInput's real controllers)";
 }
 
-void ControllerBay::padCommand(const CommandArgs&) {
-    throw CommandError(
+bool ControllerBay::padCommand(const CommandArgs&) {
+    return console_.fail(
         "virtual pads need the SDL controller layer; this Windows build reads XInput, which "
         "takes real controllers only");
 }

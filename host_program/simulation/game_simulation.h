@@ -1,8 +1,11 @@
 #pragma once
 
-#include "console.h"
-#include "frame_driver.h"
-#include "module_calls.h"
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "console/console.h"
+#include "plugins/module_calls.h"
 
 namespace swhost {
 
@@ -16,7 +19,8 @@ inline constexpr const char* kReplayPlaybackEnd =
 // replay-playback events, and game variables for templates to drive.
 class GameSimulation {
 public:
-    GameSimulation(Console& console, FrameDriver& frames, ModuleCalls& calls);
+    // leaving says when the host was asked to leave: frames N stops there.
+    GameSimulation(Console& console, ModuleCalls& calls, std::function<bool()> leaving);
 
     void registerCommands();
 
@@ -24,14 +28,15 @@ public:
     bool playbackRunning() const { return playbackRunning_; }
 
 private:
-    void fire(const std::string& eventName);
-    void createVariable(const std::string& name, const std::string& value,
+    bool fire(const std::string& eventName);
+    bool runFrames(std::int64_t count);
+    bool createVariable(const std::string& name, const std::string& value,
                         const std::string& description);
     void printState();
 
     Console& console_;
-    FrameDriver& frames_;
     ModuleCalls& calls_;
+    std::function<bool()> leaving_;
     // What the host last fired; the plug-in keeps its own flag.
     bool playbackRunning_ = false;
 };

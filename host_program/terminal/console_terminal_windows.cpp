@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
-#include "console_output.h"
-#include "line_history.h"
-#include "terminal.h"
+#include "console/console_output.h"
+#include "terminal/line_history.h"
+#include "terminal/terminal.h"
 
 namespace swhost {
 namespace {

@@ -1,11 +1,11 @@
-#include "history_file.h"
+#include "terminal/history_file.h"
 
 #include <deque>
 #include <iterator>
 
-#include "atomic_file.h"
-#include "line_history.h"
-#include "line_reader.h"
+#include "console/line_reader.h"
+#include "settings/atomic_file.h"
+#include "terminal/line_history.h"
 
 namespace swhost {
 namespace {

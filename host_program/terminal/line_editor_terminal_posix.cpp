@@ -14,11 +14,11 @@
 #include <string_view>
 #include <utility>
 
-#include "console_output.h"
-#include "line_history.h"
-#include "plain_terminal.h"
-#include "standard_input_wait.h"
-#include "terminal.h"
+#include "console/console_output.h"
+#include "terminal/line_history.h"
+#include "terminal/plain_terminal.h"
+#include "terminal/standard_input_wait.h"
+#include "terminal/terminal.h"
 
 namespace swhost {
 namespace {

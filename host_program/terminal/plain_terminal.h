@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "terminal.h"
+#include "terminal/terminal.h"
 
 namespace swhost {
 

@@ -2,10 +2,10 @@
 
 #include <cerrno>
 
-#include "console_output.h"
-#include "line_history.h"
-#include "plain_terminal.h"
-#include "standard_input_wait.h"
+#include "console/console_output.h"
+#include "terminal/line_history.h"
+#include "terminal/plain_terminal.h"
+#include "terminal/standard_input_wait.h"
 
 namespace swhost {
 namespace {

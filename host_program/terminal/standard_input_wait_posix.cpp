@@ -1,4 +1,4 @@
-#include "standard_input_wait.h"
+#include "terminal/standard_input_wait.h"
 
 #include <poll.h>
 #include <unistd.h>

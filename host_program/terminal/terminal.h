@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "completion.h"
-#include "line_reader.h"
+#include "console/completion.h"
+#include "console/line_reader.h"
 
 namespace swhost {
 

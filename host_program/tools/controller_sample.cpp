@@ -1,4 +1,4 @@
-#include "controller_sample.h"
+#include "tools/controller_sample.h"
 
 #include <charconv>
 

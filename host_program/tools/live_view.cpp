@@ -1,9 +1,9 @@
-#include "live_view.h"
+#include "tools/live_view.h"
 
-#include "command_error.h"
-#include "controller_sample.h"
+#include "console/command_error.h"
 #include "stickweaver/templates/command_line.h"
 #include "stickweaver/templates/variable_substitution.h"
+#include "tools/controller_sample.h"
 
 namespace swhost {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "host/host_model.h"
-#include "live_view_text.h"
-#include "slot_deliveries.h"
-#include "terminal.h"
+#include "terminal/terminal.h"
+#include "tools/live_view_text.h"
+#include "tools/slot_deliveries.h"
 
 namespace swhost {
 

@@ -1,4 +1,4 @@
-#include "slot_deliveries.h"
+#include "tools/slot_deliveries.h"
 
 #include "stickweaver/templates/delivery_rules.h"
 

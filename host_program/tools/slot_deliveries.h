@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "host/host_model.h"
-#include "live_view_text.h"
+#include "tools/live_view_text.h"
 
 namespace swhost {
 

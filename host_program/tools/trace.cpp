@@ -1,6 +1,17 @@
-#include "trace.h"
+#include "tools/trace.h"
+
+#include "console/command_args.h"
 
 namespace swhost {
+
+void Trace::registerCommand(Console& console) {
+    console.addCommand("trace", "Print every delivery a plug-in makes (on) or not (off)",
+                       [this](const CommandArgs& args) {
+                           expectArgCount(args, 1, 1, "trace on|off");
+                           setEnabled(parseSwitch(args[0], "trace"));
+                           return true;
+                       });
+}
 
 void Trace::onDelivery(const host::HostModel::Delivery& delivery, std::uint64_t frame) {
     if (enabled_) {

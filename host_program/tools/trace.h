@@ -3,7 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "console_output.h"
+#include "console/console.h"
+#include "console/console_output.h"
 #include "host/host_model.h"
 
 namespace swhost {
@@ -19,6 +20,9 @@ public:
     bool enabled() const { return enabled_; }
 
     void onDelivery(const host::HostModel::Delivery& delivery, std::uint64_t frame);
+
+    // trace on|off
+    void registerCommand(Console& console);
 
 private:
     ConsoleOutput& output_;

@@ -1,11 +1,11 @@
-#include "config_file.h"
+#include "settings/config_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "host_run.h"
-#include "settings_text.h"
+#include "settings/settings_text.h"
 
 namespace swhost {
 namespace {
@@ -34,7 +34,7 @@ TEST_F(ConfigFileTest, ValuesComeBackInTheNextSessionOnceTheirVariableIsRegister
         host->registerVariable("aCommand1", "", "Command 1", {}, true, true)
             ->setText("boost_power lt*2; say  two");
         host->registerVariable("unsaved", "", "not saved", {}, true, false)->setText("x");
-        ASSERT_TRUE(ConfigFile(file).save(*host, output_));
+        ASSERT_TRUE(ConfigFile(file).save(*host, output_).written);
     }
     EXPECT_EQ(fs::directory_iterator(folder_ / "deeper")->path().filename(), "host.cfg")
         << "only the settings file is left in its folder";
@@ -61,7 +61,7 @@ TEST_F(ConfigFileTest, AWaitingLineSurvivesASessionWithoutItsPlugin) {
     ConfigFile config(file);
     config.read(console);
     config.reportWaiting(output_);
-    ASSERT_TRUE(config.save(*host, output_));
+    ASSERT_TRUE(config.save(*host, output_).written);
     EXPECT_EQ(readFile(file), "aCommand2 \"lt\"\n");
     EXPECT_EQ(lines_, std::vector<std::string>{
                           file.string() +
@@ -75,7 +75,7 @@ TEST_F(ConfigFileTest, AValueWithADoubleQuoteIsReportedAndNotWritten) {
     // The console cannot type a '"' into a value, but a plug-in's set can.
     host->registerVariable("aCommand1", "", "Command 1", {}, true, true)->setText("say \"hi\"");
     host->registerVariable("aCommand2", "", "Command 2", {}, true, true)->setText("lt");
-    EXPECT_TRUE(ConfigFile(file).save(*host, output_));
+    EXPECT_TRUE(ConfigFile(file).save(*host, output_).written);
     ASSERT_EQ(lines_.size(), 1u);
     EXPECT_EQ(lines_[0].rfind("error: cannot save aCommand1:", 0), 0u) << lines_[0];
     EXPECT_EQ(readFile(file), std::string(kSettingsHeader) + "\naCommand2 \"lt\"\n");

@@ -1,4 +1,4 @@
-#include "explain.h"
+#include "tools/explain.h"
 
 #include <gtest/gtest.h>
 

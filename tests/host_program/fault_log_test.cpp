@@ -1,4 +1,4 @@
-#include "fault_log.h"
+#include "plugins/fault_log.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,6 @@ TEST(FaultLog, CountsRepeatsOfACallbackWhateverTheirMessage) {
         }
         faults.flush();
         EXPECT_EQ(lines, c.lines);
-        EXPECT_EQ(output.errorCount(), 0u) << "a fault is not held against a console line";
     }
 }
 

@@ -1,4 +1,4 @@
-#include "live_view_text.h"
+#include "tools/live_view_text.h"
 
 #include <gtest/gtest.h>
 

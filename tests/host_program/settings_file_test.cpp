@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host_run.h"
-#include "settings_text.h"
+#include "settings/settings_text.h"
 
 namespace {
 
