@@ -14,7 +14,7 @@
 #include "plugins/fault_log.h"
 #include "plugins/module_calls.h"
 #include "plugins/plugin_registry.h"
-#include "settings/config_file.h"
+#include "settings/settings_keeper.h"
 #include "simulation/controller_bay.h"
 #include "simulation/game_simulation.h"
 #include "tools/trace.h"
@@ -51,9 +51,9 @@ public:
     // Reads the settings file, if there is one; false when a line of it
     // failed or it cannot be read. Throws SettingsRefused (from the
     // constructor) for a settings file that is not a regular file.
-    bool readConfig();
+    bool readConfig() { return settings_.read(); }
     // Start-up is over: says which settings lines still wait for a plug-in.
-    void finishStart();
+    void finishStart() { settings_.reportWaiting(); }
     // Saves the settings file (unless quit did), unloads every plug-in and
     // unplugs the virtual pads. Safe to call twice. Returns false when the
     // settings could not be saved.
@@ -62,23 +62,20 @@ public:
     // Runs the console lines of a file (see FileRunner::exec).
     bool exec(const std::string& file) { return files_.exec(file); }
 
-    // quit, exit and Ctrl-D. With confirmUnsavedQuit the settings are saved
-    // now; when that fails, or they went beside the settings file, the
-    // console stays open until this is asked again. Returns false when the
-    // save reported an error.
-    bool requestQuit();
-    bool quitRequested() const { return quit_; }
+    // quit, exit and Ctrl-D (see SettingsKeeper::requestQuit).
+    bool requestQuit() { return settings_.requestQuit(); }
+    bool quitRequested() const { return settings_.quitRequested(); }
 
     // Called with every delivery, after the trace has seen it.
     void addDeliveryListener(std::function<void(const host::HostModel::Delivery&)> listener);
 
 private:
     void registerCommands();
-    void registerSettingsCommands();
 
     ConsoleOutput output_;
     std::shared_ptr<host::HostModel> host_;
     Console console_;
+    SettingsKeeper settings_;
     FaultLog faults_;
     ModuleCalls calls_;
     PluginRegistry registry_;
@@ -86,13 +83,7 @@ private:
     GameSimulation game_;
     ControllerBay controllers_;
     FileRunner files_;
-    std::optional<ConfigFile> config_;
     std::vector<std::function<void(const host::HostModel::Delivery&)>> deliveryListeners_;
-    bool confirmUnsavedQuit_ = false;
-    bool readingSettings_ = false;
-    bool quit_ = false;
-    bool quitAskedOnce_ = false;
-    bool savedAtQuit_ = false;
     bool saveFailed_ = false;
     bool shutDown_ = false;
 };

@@ -1,12 +1,6 @@
 // The Windows loader: LoadLibrary on the file the player named, GetProcAddress
 // for the exports. A PE export table records no sizes, so symbolSize never
 // knows one.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <string>

@@ -8,12 +8,6 @@
 // view's control sequences need one that takes virtual-terminal sequences.
 // With standard output redirected the prompt and the typed line are drawn on
 // the console itself (CONOUT$), so only the printed lines reach the output.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <algorithm>
