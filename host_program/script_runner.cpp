@@ -4,7 +4,7 @@
 
 #include "console/command_args.h"
 #include "console/interrupts.h"
-#include "console/line_runner.h"
+#include "console/read_lines.h"
 
 namespace swhost {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/line_runner.h"
+#include "console/read_lines.h"
 #include "host/console_line.h"
 #include "settings/atomic_file.h"
 #include "settings/settings_text.h"

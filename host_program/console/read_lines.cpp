@@ -1,4 +1,4 @@
-#include "console/line_runner.h"
+#include "console/read_lines.h"
 
 namespace swhost {
 
