@@ -26,10 +26,7 @@ HostSession::HostSession(const SessionSettings& settings)
             return;
         }
         // A plug-in's own line (a delivery, say) names the plug-in.
-        const std::string whose = report.caller == host::kHostOwner
-                                      ? ""
-                                      : "plug-in '" + host_->ownerName(report.caller) + "': ";
-        output_.error(whose + report.text);
+        output_.error(console_.prefixFor(report.caller) + report.text);
     });
     host_->setFaultReporter(
         [this](const std::string& plugin, const std::string& where, const std::string& message) {

@@ -27,7 +27,10 @@ bool Console::fail(std::string_view why) {
 }
 
 std::string Console::callerPrefix() const {
-    const host::OwnerId caller = host_->currentCaller();
+    return prefixFor(host_->currentCaller());
+}
+
+std::string Console::prefixFor(host::OwnerId caller) const {
     if (caller == host::kHostOwner) {
         return {};
     }

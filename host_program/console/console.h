@@ -39,6 +39,8 @@ public:
     // "plug-in 'NAME': " while a plug-in's line runs, else "": what errors
     // caused by a plug-in start with.
     std::string callerPrefix() const;
+    // The same for the line of caller.
+    std::string prefixFor(host::OwnerId caller) const;
 
     ConsoleOutput& output() { return output_; }
     host::HostModel& host() { return *host_; }
