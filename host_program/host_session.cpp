@@ -6,7 +6,7 @@
 #include "plugins/plugin_commands.h"
 #include "tools/explain_command.h"
 
-namespace swhost {
+namespace host_program {
 
 HostSession::HostSession(const SessionSettings& settings)
     : host_(host::HostModel::create()),
@@ -76,4 +76,4 @@ void HostSession::registerCommands() {
     controllers_.registerCommands();
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -19,7 +19,7 @@
 #include "simulation/game_simulation.h"
 #include "tools/trace.h"
 
-namespace swhost {
+namespace host_program {
 
 struct SessionSettings {
     std::filesystem::path moduleFolder;
@@ -88,4 +88,4 @@ private:
     bool shutDown_ = false;
 };
 
-}  // namespace swhost
+}  // namespace host_program

@@ -9,7 +9,7 @@
 #include "terminal/history_file.h"
 #include "tools/live_view.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -159,4 +159,4 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
     return saved ? 0 : 1;
 }
 
-}  // namespace swhost
+}  // namespace host_program

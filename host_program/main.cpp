@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace swhost;
+using namespace host_program;
 
 constexpr const char* kStandardInputName = "<stdin>";
 

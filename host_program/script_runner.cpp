@@ -6,7 +6,7 @@
 #include "console/interrupts.h"
 #include "console/read_lines.h"
 
-namespace swhost {
+namespace host_program {
 
 int runScript(HostSession& session, LineReader& in, const ScriptSettings& settings) {
     ConsoleOutput& output = session.output();
@@ -46,4 +46,4 @@ int runScript(HostSession& session, LineReader& in, const ScriptSettings& settin
     return 1;
 }
 
-}  // namespace swhost
+}  // namespace host_program

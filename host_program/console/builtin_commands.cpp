@@ -5,7 +5,7 @@
 
 #include "console/command_args.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 bool printHelp(Console& console) {
@@ -61,4 +61,4 @@ void registerBuiltinCommands(Console& console) {
     }
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -4,7 +4,7 @@
 
 #include "console/command_error.h"
 
-namespace swhost {
+namespace host_program {
 
 void expectArgCount(const std::vector<std::string>& args, std::size_t min, std::size_t max,
                     const std::string& usage) {
@@ -69,4 +69,4 @@ std::string visibleText(std::string_view text) {
     return shown;
 }
 
-}  // namespace swhost
+}  // namespace host_program

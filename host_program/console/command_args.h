@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace swhost {
+namespace host_program {
 
 // Argument helpers for console commands; each throws CommandError with a line
 // that says what was expected.
@@ -21,4 +21,4 @@ std::string joinWords(const std::vector<std::string>& words, std::size_t first =
 // \0, \r, \n or \xNN. A tab stays.
 std::string visibleText(std::string_view text);
 
-}  // namespace swhost
+}  // namespace host_program

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace swhost {
+namespace host_program {
 
 // Thrown by a console command to refuse its arguments or report a failure;
 // the console turns it into one error line.
@@ -11,4 +11,4 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-}  // namespace swhost
+}  // namespace host_program

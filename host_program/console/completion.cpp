@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 struct TypedCommand {
@@ -135,4 +135,4 @@ Completion completeWord(std::string_view beforeCursor, const CompletionSources& 
     return {};
 }
 
-}  // namespace swhost
+}  // namespace host_program

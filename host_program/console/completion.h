@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace swhost {
+namespace host_program {
 
 // What Tab does: text to insert at the cursor, or, when several names fit
 // and nothing more can be inserted, the names to show.
@@ -34,4 +34,4 @@ Completion completeWord(std::string_view beforeCursor, const CompletionSources& 
 // on typing them: "dir/na" gives "dir/name", folders end in '/'.
 std::vector<std::string> fileNamesStartingWith(std::string_view typed);
 
-}  // namespace swhost
+}  // namespace host_program

@@ -5,7 +5,7 @@
 
 #include "console/command_error.h"
 
-namespace swhost {
+namespace host_program {
 
 Console::Console(std::shared_ptr<host::HostModel> host, ConsoleOutput& output)
     : host_(std::move(host)), output_(output) {}
@@ -50,4 +50,4 @@ bool isBlankOrComment(std::string_view line) {
     return rest.front() == '#' || rest.substr(0, 2) == "//";
 }
 
-}  // namespace swhost
+}  // namespace host_program

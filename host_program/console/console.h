@@ -9,7 +9,7 @@
 #include "console/console_output.h"
 #include "host/host_model.h"
 
-namespace swhost {
+namespace host_program {
 
 using CommandArgs = std::vector<std::string>;
 
@@ -53,4 +53,4 @@ private:
 // True for lines that hold nothing to run: blank, or a comment.
 bool isBlankOrComment(std::string_view line);
 
-}  // namespace swhost
+}  // namespace host_program

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <utility>
 
-namespace swhost {
+namespace host_program {
 
 ConsoleOutput::ConsoleOutput() : writer_(writeToStandardStreams) {}
 
@@ -52,4 +52,4 @@ void writeLineTo(std::FILE* stream, std::string_view line) {
     std::clearerr(stream);
 }
 
-}  // namespace swhost
+}  // namespace host_program

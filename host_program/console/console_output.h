@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace swhost {
+namespace host_program {
 
 // Where every line the host prints goes: plain standard streams in script
 // mode, above the prompt when a terminal front end is active. Whether a line
@@ -52,4 +52,4 @@ void writeToStandardStreams(std::string_view line, bool isError);
 // has gone makes the host leave (see outputLost).
 void writeLineTo(std::FILE* stream, std::string_view line);
 
-}  // namespace swhost
+}  // namespace host_program

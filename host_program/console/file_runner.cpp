@@ -4,7 +4,7 @@
 #include "console/interrupts.h"
 #include "console/read_lines.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 constexpr int kMaxExecDepth = 16;
@@ -55,4 +55,4 @@ bool FileRunner::exec(const std::string& file) {
     return true;
 }
 
-}  // namespace swhost
+}  // namespace host_program

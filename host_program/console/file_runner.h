@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 
-namespace swhost {
+namespace host_program {
 
 // exec: runs the console lines of a file, to its end or until the host is
 // asked to leave (leaving says when). exec inside exec is fine; a file that
@@ -28,4 +28,4 @@ private:
     int depth_ = 0;
 };
 
-}  // namespace swhost
+}  // namespace host_program

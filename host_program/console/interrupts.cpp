@@ -7,7 +7,7 @@
 #include <signal.h>
 #endif
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 #if defined(_WIN32)
@@ -111,4 +111,4 @@ int exitCodeForSignal(int signal) {
     return 128 + signal;
 }
 
-}  // namespace swhost
+}  // namespace host_program

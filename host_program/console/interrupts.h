@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace swhost {
+namespace host_program {
 
 // The signals a person sends the host. Ctrl-C (SIGINT) stops the work under
 // way (frames N, exec, a script) at its next frame or line and returns to the
@@ -35,4 +35,4 @@ std::string stopCause();
 // The exit code of a run that ends because of the signal: 128 + its number.
 int exitCodeForSignal(int signal);
 
-}  // namespace swhost
+}  // namespace host_program

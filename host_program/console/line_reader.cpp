@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 constexpr std::size_t kChunkSize = 64 * 1024;
@@ -224,4 +224,4 @@ std::unique_ptr<LineReader> standardInputLines() {
     return std::make_unique<LineReader>(0, false);
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace swhost {
+namespace host_program {
 
 // The longest line the host reads from anywhere (scripts, exec, standard
 // input, the settings file, the history file), its line end not counted. A
@@ -102,4 +102,4 @@ std::optional<std::string> notARegularFile(const std::filesystem::path& path);
 
 std::unique_ptr<LineReader> standardInputLines();
 
-}  // namespace swhost
+}  // namespace host_program

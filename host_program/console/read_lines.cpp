@@ -1,6 +1,6 @@
 #include "console/read_lines.h"
 
-namespace swhost {
+namespace host_program {
 
 std::optional<InputLine> StoredLines::next(const std::function<bool()>&) {
     if (next_ == lines_.size()) {
@@ -50,4 +50,4 @@ LinesOutcome readLines(LineSource& reader, const std::string& name, ConsoleOutpu
     }
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -9,7 +9,7 @@
 #include "console/console_output.h"
 #include "console/line_reader.h"
 
-namespace swhost {
+namespace host_program {
 
 // How the reading of a file of lines ended.
 struct LinesOutcome {
@@ -48,4 +48,4 @@ LinesOutcome readLines(LineSource& source, const std::string& name, ConsoleOutpu
                        const std::function<bool(const InputLine&, std::size_t number)>& onLine,
                        const std::function<bool()>& stop, TooLongLine tooLong = TooLongLine::Ends);
 
-}  // namespace swhost
+}  // namespace host_program

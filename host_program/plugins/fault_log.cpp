@@ -1,6 +1,6 @@
 #include "plugins/fault_log.h"
 
-namespace swhost {
+namespace host_program {
 
 void FaultLog::report(const std::string& plugin, const std::string& where,
                       const std::string& message) {
@@ -47,4 +47,4 @@ void FaultLog::write(const std::string& message) {
     output_.error(message);
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -7,7 +7,7 @@
 
 #include "console/console_output.h"
 
-namespace swhost {
+namespace host_program {
 
 // Reports exceptions that escaped module code, as errors that name the
 // plug-in. A callback that throws on every frame would otherwise write one
@@ -42,4 +42,4 @@ private:
     std::map<Callback, Repeat> running_;
 };
 
-}  // namespace swhost
+}  // namespace host_program

@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-namespace swhost {
+namespace host_program {
 
 void ModuleCalls::enter(const std::function<void()>& call) {
     struct Depth {
@@ -58,4 +58,4 @@ void ModuleCalls::addAfterFrame(std::function<void()> observer) {
     afterFrame_.push_back(std::move(observer));
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -8,7 +8,7 @@
 #include "host/host_model.h"
 #include "plugins/fault_log.h"
 
-namespace swhost {
+namespace host_program {
 
 // Every call into module code goes through here, on the one thread that runs
 // the host, so no two module calls ever overlap: frames, game events and the
@@ -56,4 +56,4 @@ private:
     std::vector<std::function<void()>> afterFrame_;
 };
 
-}  // namespace swhost
+}  // namespace host_program

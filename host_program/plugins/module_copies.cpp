@@ -12,7 +12,7 @@
 #include <cerrno>
 #endif
 
-namespace swhost {
+namespace host_program {
 
 ModuleCopies::~ModuleCopies() {
     if (!folder_.empty()) {
@@ -84,4 +84,4 @@ void ModuleCopies::remove(const std::filesystem::path& copy) {
     std::filesystem::remove_all(copy.parent_path(), ignored);
 }
 
-}  // namespace swhost
+}  // namespace host_program

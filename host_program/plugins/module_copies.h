@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-namespace swhost {
+namespace host_program {
 
 // Private copies of module files. The host loads a copy, never the file the
 // player named, so that file can be rebuilt or overwritten while its plug-in
@@ -35,4 +35,4 @@ private:
     std::uint64_t copies_ = 0;
 };
 
-}  // namespace swhost
+}  // namespace host_program

@@ -1,6 +1,6 @@
 #include "plugins/module_loader.h"
 
-namespace swhost {
+namespace host_program {
 
 std::optional<std::string> refusalBeforeOpening(const std::filesystem::path& path) {
     std::error_code ignored;
@@ -13,4 +13,4 @@ std::optional<std::string> refusalBeforeOpening(const std::filesystem::path& pat
     return std::nullopt;
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace swhost {
+namespace host_program {
 
 // A dynamic library opened by path; the destructor closes it. One
 // implementation per platform (dlopen, LoadLibrary) sits behind this face.
@@ -40,4 +40,4 @@ std::filesystem::path programFolder();
 // The file-name ending of loadable modules on this platform (".so", ".dll").
 const char* moduleFileExtension();
 
-}  // namespace swhost
+}  // namespace host_program

@@ -5,7 +5,7 @@
 
 #include "plugins/module_loader.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 class PosixLibrary final : public LoadedLibrary {
@@ -78,4 +78,4 @@ std::filesystem::path programFolder() {
     return program.parent_path();
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -9,7 +9,7 @@
 
 #include "plugins/module_loader.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 class WindowsLibrary final : public LoadedLibrary {
@@ -93,4 +93,4 @@ std::filesystem::path programFolder() {
     }
 }
 
-}  // namespace swhost
+}  // namespace host_program

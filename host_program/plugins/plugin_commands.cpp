@@ -5,7 +5,7 @@
 
 #include "console/command_args.h"
 
-namespace swhost {
+namespace host_program {
 
 namespace {
 
@@ -51,4 +51,4 @@ void registerPluginCommands(Console& console, PluginRegistry& registry, ModuleCa
                        });
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -4,11 +4,11 @@
 #include "plugins/module_calls.h"
 #include "plugins/plugin_registry.h"
 
-namespace swhost {
+namespace host_program {
 
 // load, unload, reload and plugins. Asked for from inside a module callback
 // (a plug-in may run them through executeCommand), they wait until the call
 // that is running has returned.
 void registerPluginCommands(Console& console, PluginRegistry& registry, ModuleCalls& calls);
 
-}  // namespace swhost
+}  // namespace host_program

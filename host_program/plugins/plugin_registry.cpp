@@ -7,7 +7,7 @@
 #include "console/command_args.h"
 #include "console/command_error.h"
 
-namespace swhost {
+namespace host_program {
 
 struct PluginRegistry::Plugin {
     std::string name;
@@ -307,4 +307,4 @@ void PluginRegistry::setLoadListener(LoadListener listener) {
     loadListener_ = std::move(listener);
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -14,7 +14,7 @@
 #include "plugins/module_copies.h"
 #include "plugins/module_loader.h"
 
-namespace swhost {
+namespace host_program {
 
 struct PluginSummary {
     std::string name;
@@ -89,4 +89,4 @@ private:
     std::vector<std::unique_ptr<Plugin>> plugins_;
 };
 
-}  // namespace swhost
+}  // namespace host_program

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 constexpr int kMaxLinks = 40;
@@ -118,4 +118,4 @@ std::string replaceFileAtomically(const std::filesystem::path& named, std::strin
     return {};
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace swhost {
+namespace host_program {
 
 // Replaces the file at path with bytes in one step: a new file is written and
 // flushed beside it, in the same folder, then renamed over it, so a crash
@@ -14,4 +14,4 @@ namespace swhost {
 // on success, else what failed and why; the old file is then untouched.
 std::string replaceFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
-}  // namespace swhost
+}  // namespace host_program

@@ -7,7 +7,7 @@
 #include "settings/atomic_file.h"
 #include "settings/settings_text.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 const char* const kAsideEnding = ".session";
@@ -234,4 +234,4 @@ ConfigFile::SaveOutcome ConfigFile::save(const host::HostModel& host, ConsoleOut
     return {true, allWritable};
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "console/line_reader.h"
 
-namespace swhost {
+namespace host_program {
 
 // The settings file named something that is not a regular file (a device, a
 // FIFO, a folder): the host does not start on it and leaves it untouched.
@@ -79,4 +79,4 @@ private:
     std::filesystem::path aside_;
 };
 
-}  // namespace swhost
+}  // namespace host_program

@@ -4,7 +4,7 @@
 
 #include "console/command_args.h"
 
-namespace swhost {
+namespace host_program {
 
 SettingsKeeper::SettingsKeeper(Console& console, const std::optional<std::filesystem::path>& file,
                                bool confirmUnsavedQuit)
@@ -99,4 +99,4 @@ bool SettingsKeeper::saveAtEnd() {
     return config_->save(console_.host(), console_.output()).written;
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "settings/config_file.h"
 
-namespace swhost {
+namespace host_program {
 
 // The settings file through one run, when the run has one: read at start,
 // its waiting lines run as plug-ins load, saved at quit or at the end of the
@@ -52,4 +52,4 @@ private:
     bool savedAtQuit_ = false;
 };
 
-}  // namespace swhost
+}  // namespace host_program

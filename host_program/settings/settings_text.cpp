@@ -4,7 +4,7 @@
 
 #include "host/console_line.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 // The bytes the console splits words at (host::splitConsoleLine).
@@ -143,4 +143,4 @@ SettingsRewrite rewriteSettings(
     return out;
 }
 
-}  // namespace swhost
+}  // namespace host_program

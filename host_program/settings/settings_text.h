@@ -7,7 +7,7 @@
 
 #include "console/line_reader.h"
 
-namespace swhost {
+namespace host_program {
 
 // A variable the host saves (a plug-in registered it with saveToConfig) and
 // the value it has now.
@@ -45,4 +45,4 @@ inline constexpr const char* kSettingsHeader =
     "# stickweaver-host settings: console lines, run at start; the host keeps the values of "
     "saved variables up to date";
 
-}  // namespace swhost
+}  // namespace host_program

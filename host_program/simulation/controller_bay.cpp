@@ -2,7 +2,7 @@
 
 #include "console/command_args.h"
 
-namespace swhost {
+namespace host_program {
 
 void ControllerBay::registerCommands() {
     console_.addCommand("pad", padHelp(),
@@ -45,4 +45,4 @@ void ControllerBay::noticeHotPlug() {
     seen_ = now;
 }
 
-}  // namespace swhost
+}  // namespace host_program

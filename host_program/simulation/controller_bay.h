@@ -9,7 +9,7 @@
 #include "controller/xinput_sdl.h"
 #endif
 
-namespace swhost {
+namespace host_program {
 
 // The controllers the host offers: real ones through the SDL layer, found as
 // they are plugged in, and virtual pads that scripts and players without a
@@ -48,4 +48,4 @@ private:
     std::map<int, std::string> seen_;
 };
 
-}  // namespace swhost
+}  // namespace host_program

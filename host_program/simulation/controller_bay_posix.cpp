@@ -7,7 +7,7 @@
 #include "console/command_args.h"
 #include "console/command_error.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 constexpr std::int64_t kSlots = 4;
@@ -100,4 +100,4 @@ void ControllerBay::unplugAll() {
     seen_ = connected();
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -4,7 +4,7 @@
 #include "controller/xinput.h"
 #include "simulation/controller_bay.h"
 
-namespace swhost {
+namespace host_program {
 
 const char* ControllerBay::padHelp() {
     return "Virtual pad (not in the Windows build, which reads XInput's real controllers)";
@@ -35,4 +35,4 @@ void ControllerBay::unplugAll() {
     seen_ = connected();
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -9,7 +9,7 @@
 #include "console/command_error.h"
 #include "console/interrupts.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 constexpr std::int64_t kMaxFramesPerCommand = 100'000'000;
@@ -176,4 +176,4 @@ void GameSimulation::printState() {
                            ", IsInReplay " + yesNo(state.mode == host::GameMode::Replay));
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "plugins/module_calls.h"
 
-namespace swhost {
+namespace host_program {
 
 inline constexpr const char* kReplayPlaybackBegin =
     "Function GameEvent_Soccar_TA.ReplayPlayback.BeginState";
@@ -41,4 +41,4 @@ private:
     bool playbackRunning_ = false;
 };
 
-}  // namespace swhost
+}  // namespace host_program

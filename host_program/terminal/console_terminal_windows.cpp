@@ -19,7 +19,7 @@
 #include "terminal/line_history.h"
 #include "terminal/terminal.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 // A bounded share of one wait: a long paste must not starve the frames.
@@ -314,4 +314,4 @@ bool standardInputIsTerminal() {
     return isConsole(GetStdHandle(STD_INPUT_HANDLE));
 }
 
-}  // namespace swhost
+}  // namespace host_program

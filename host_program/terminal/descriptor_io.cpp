@@ -8,7 +8,7 @@
 #include <unistd.h>
 #endif
 
-namespace swhost {
+namespace host_program {
 
 long readFrom(int descriptor, char* buffer, std::size_t size) {
 #if defined(_WIN32)
@@ -52,4 +52,4 @@ void closeDescriptor(int descriptor) {
 #endif
 }
 
-}  // namespace swhost
+}  // namespace host_program

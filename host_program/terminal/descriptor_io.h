@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace swhost {
+namespace host_program {
 
 // Reading and writing file descriptors the same way on POSIX and Windows.
 
@@ -15,4 +15,4 @@ bool writeAllTo(int descriptor, std::string_view bytes);
 bool flushToDisk(int descriptor);
 void closeDescriptor(int descriptor);
 
-}  // namespace swhost
+}  // namespace host_program

@@ -7,7 +7,7 @@
 #include "settings/atomic_file.h"
 #include "terminal/line_history.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 const char* const kLibeditMarker = "_HiStOrY_V2_";
@@ -83,4 +83,4 @@ void writeHistory(const std::filesystem::path& file, const std::vector<std::stri
     }
 }
 
-}  // namespace swhost
+}  // namespace host_program

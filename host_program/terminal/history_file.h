@@ -6,7 +6,7 @@
 
 #include "console/console_output.h"
 
-namespace swhost {
+namespace host_program {
 
 // The interactive console's history file: one line a line, oldest first.
 
@@ -21,4 +21,4 @@ std::vector<std::string> readHistory(const std::filesystem::path& file, ConsoleO
 void writeHistory(const std::filesystem::path& file, const std::vector<std::string>& lines,
                   ConsoleOutput& output);
 
-}  // namespace swhost
+}  // namespace host_program

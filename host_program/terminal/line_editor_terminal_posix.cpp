@@ -20,7 +20,7 @@
 #include "terminal/standard_input_wait.h"
 #include "terminal/terminal.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 // A bounded share of one wait: a long paste must not starve the frames.
@@ -307,4 +307,4 @@ bool standardInputIsTerminal() {
     return isatty(STDIN_FILENO) != 0;
 }
 
-}  // namespace swhost
+}  // namespace host_program

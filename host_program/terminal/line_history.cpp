@@ -1,6 +1,6 @@
 #include "terminal/line_history.h"
 
-namespace swhost {
+namespace host_program {
 
 void LineHistory::add(const std::string& line) {
     if (line.empty() || (!lines_.empty() && lines_.back() == line)) {
@@ -19,4 +19,4 @@ void LineHistory::replace(const std::vector<std::string>& lines) {
     }
 }
 
-}  // namespace swhost
+}  // namespace host_program

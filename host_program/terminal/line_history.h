@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace swhost {
+namespace host_program {
 
 // How many typed lines the console remembers, in a session and in the
 // history file.
@@ -25,4 +25,4 @@ private:
     std::vector<std::string> lines_;
 };
 
-}  // namespace swhost
+}  // namespace host_program

@@ -4,7 +4,7 @@
 
 #include "terminal/terminal.h"
 
-namespace swhost {
+namespace host_program {
 
 // The terminal for standard input on a terminal and standard output
 // elsewhere (a pipe to tee, a file): the terminal driver edits and echoes the
@@ -12,4 +12,4 @@ namespace swhost {
 // sequence.
 std::unique_ptr<Terminal> openPlainTerminal();
 
-}  // namespace swhost
+}  // namespace host_program

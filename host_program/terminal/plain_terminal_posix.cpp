@@ -7,7 +7,7 @@
 #include "terminal/plain_terminal.h"
 #include "terminal/standard_input_wait.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 constexpr std::size_t kReadChunk = 4096;
@@ -70,4 +70,4 @@ std::unique_ptr<Terminal> openPlainTerminal() {
     return std::make_unique<PlainTerminal>();
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace swhost {
+namespace host_program {
 
 // Waits for standard input until the deadline; a signal ends the wait early.
 // True when input is ready; closed is set when the input is gone for good.
@@ -11,4 +11,4 @@ bool waitForStandardInput(std::chrono::steady_clock::time_point deadline, bool& 
 // True when more input is ready now.
 bool moreInputReady();
 
-}  // namespace swhost
+}  // namespace host_program

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <ctime>
 
-namespace swhost {
+namespace host_program {
 
 bool waitForStandardInput(std::chrono::steady_clock::time_point deadline, bool& closed) {
     const auto left = std::max(deadline - std::chrono::steady_clock::now(),
@@ -32,4 +32,4 @@ bool moreInputReady() {
     return poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0;
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace swhost {
+namespace host_program {
 
 std::optional<InputLine> Terminal::nextLine() {
     if (lines_.empty()) {
@@ -21,4 +21,4 @@ bool Terminal::takeClearRequest() {
     return std::exchange(clearRequested_, false);
 }
 
-}  // namespace swhost
+}  // namespace host_program

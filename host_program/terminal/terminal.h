@@ -12,7 +12,7 @@
 #include "console/completion.h"
 #include "console/line_reader.h"
 
-namespace swhost {
+namespace host_program {
 
 struct TerminalSize {
     int rows = 24;
@@ -93,4 +93,4 @@ std::unique_ptr<Terminal> openTerminal(const std::string& prompt);
 // file, a pipe or the null device.
 bool standardInputIsTerminal();
 
-}  // namespace swhost
+}  // namespace host_program

@@ -5,7 +5,7 @@
 #include "controller/xinput.h"
 #include "stickweaver/templates/gamepad_readings.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 std::optional<XINPUT_STATE> readSlot(int slot) {
@@ -65,4 +65,4 @@ ControllerSample sampleController(const host::HostModel& host) {
     return sample;
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -6,7 +6,7 @@
 #include "host/host_model.h"
 #include "stickweaver/templates/controller_values.h"
 
-namespace swhost {
+namespace host_program {
 
 // The controller values the host shows and explains with: read from the slot
 // the plug-in is locked to, or, while it is still searching, from the first
@@ -22,4 +22,4 @@ ControllerSample sampleController(const host::HostModel& host);
 // The variable through which the plug-in says which slot it is locked to.
 inline constexpr const char* kControllerIndexVariable = "stickweaver_ControllerIndex";
 
-}  // namespace swhost
+}  // namespace host_program

@@ -9,7 +9,7 @@
 #include "stickweaver/templates/delivery_rules.h"
 #include "stickweaver/templates/variable_substitution.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 std::string shortFloat(float value) {
@@ -150,4 +150,4 @@ std::vector<std::string> explanationLines(const std::string& templateText,
     return lines;
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -7,7 +7,7 @@
 #include "host/host_model.h"
 #include "stickweaver/templates/controller_values.h"
 
-namespace swhost {
+namespace host_program {
 
 // The settings that decide how a line is delivered, as the console holds them.
 struct DeliverySettings {
@@ -54,4 +54,4 @@ std::vector<std::string> explanationLines(const std::string& templateText,
                                           const Explanation& explanation,
                                           const GateExplanation& gate);
 
-}  // namespace swhost
+}  // namespace host_program

@@ -7,7 +7,7 @@
 #include "tools/controller_sample.h"
 #include "tools/explain.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 int intValueOf(const host::HostModel& host, const char* name, int fallback) {
@@ -70,4 +70,4 @@ void registerExplainCommand(Console& console, std::function<bool()> playbackRunn
         });
 }
 
-}  // namespace swhost
+}  // namespace host_program

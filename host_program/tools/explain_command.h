@@ -4,11 +4,11 @@
 
 #include "console/console.h"
 
-namespace swhost {
+namespace host_program {
 
 // explain SLOT | explain "TEMPLATE": what a template does with the
 // controller now, and whether the plug-in acts now. playbackRunning says
 // whether the host's replay playback runs (the gate needs it).
 void registerExplainCommand(Console& console, std::function<bool()> playbackRunning);
 
-}  // namespace swhost
+}  // namespace host_program

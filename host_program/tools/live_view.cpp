@@ -5,7 +5,7 @@
 #include "stickweaver/templates/variable_substitution.h"
 #include "tools/controller_sample.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
@@ -196,4 +196,4 @@ void LiveView::draw(const std::vector<std::string>& lines) {
     terminal_.writeRaw(bytes);
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -10,7 +10,7 @@
 #include "tools/live_view_text.h"
 #include "tools/slot_deliveries.h"
 
-namespace swhost {
+namespace host_program {
 
 // The live view on a terminal: a block at the top of the screen, redrawn in
 // place, while the console scrolls below it (a scroll region), so the view
@@ -59,4 +59,4 @@ private:
     std::chrono::steady_clock::time_point lastLook_{};
 };
 
-}  // namespace swhost
+}  // namespace host_program

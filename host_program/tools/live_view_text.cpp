@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 constexpr int kHalfBar = 10;
@@ -109,4 +109,4 @@ std::vector<std::string> liveViewLines(const std::string& source,
     return lines;
 }
 
-}  // namespace swhost
+}  // namespace host_program

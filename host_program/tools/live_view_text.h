@@ -6,7 +6,7 @@
 
 #include "stickweaver/templates/controller_values.h"
 
-namespace swhost {
+namespace host_program {
 
 inline constexpr int kTemplateSlots = 9;
 
@@ -27,4 +27,4 @@ std::vector<std::string> liveViewLines(const std::string& source,
 // filled from a '|' in the middle toward the value's side.
 std::string valueBar(float value, bool isSigned, int halfWidth);
 
-}  // namespace swhost
+}  // namespace host_program

@@ -2,7 +2,7 @@
 
 #include "stickweaver/templates/delivery_rules.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 bool deliveryMatches(const host::HostModel::Delivery& delivery, const std::string& line) {
@@ -36,4 +36,4 @@ void SlotDeliveries::endFrame() {
     frameLines_.reset();
 }
 
-}  // namespace swhost
+}  // namespace host_program

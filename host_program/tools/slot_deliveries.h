@@ -9,7 +9,7 @@
 #include "host/host_model.h"
 #include "tools/live_view_text.h"
 
-namespace swhost {
+namespace host_program {
 
 // The line each template slot yields this frame; "" for a slot that yields none.
 using SlotLines = std::array<std::string, kTemplateSlots>;
@@ -37,4 +37,4 @@ private:
     std::size_t nextSlot_ = 0;
 };
 
-}  // namespace swhost
+}  // namespace host_program

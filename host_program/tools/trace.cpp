@@ -2,7 +2,7 @@
 
 #include "console/command_args.h"
 
-namespace swhost {
+namespace host_program {
 
 void Trace::registerCommand(Console& console) {
     console.addCommand("trace", "Print every delivery a plug-in makes (on) or not (off)",
@@ -29,4 +29,4 @@ std::string describeDelivery(const host::HostModel::Delivery& delivery, const st
            (delivery.logFlag ? "on" : "off") + ")";
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -7,7 +7,7 @@
 #include "console/console_output.h"
 #include "host/host_model.h"
 
-namespace swhost {
+namespace host_program {
 
 // Prints each delivery a plug-in makes to the console, when switched on.
 class Trace {
@@ -36,4 +36,4 @@ private:
 std::string describeDelivery(const host::HostModel::Delivery& delivery, const std::string& plugin,
                              std::uint64_t frame);
 
-}  // namespace swhost
+}  // namespace host_program

@@ -11,7 +11,7 @@
 #include "terminal/history_file.h"
 #include "terminal/line_history.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 namespace fs = std::filesystem;
@@ -115,4 +115,4 @@ TEST(HistoryFile, ReadsPlainAndLibeditLinesAndLeavesOutTooLongOnes) {
 }
 
 }  // namespace
-}  // namespace swhost
+}  // namespace host_program

@@ -7,7 +7,7 @@
 #include "host_run.h"
 #include "settings/settings_text.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 namespace fs = std::filesystem;
@@ -114,4 +114,4 @@ TEST_F(ConfigFileTest, ReadingAndApplyingSayWhetherEveryLineRan) {
 }
 
 }  // namespace
-}  // namespace swhost
+}  // namespace host_program

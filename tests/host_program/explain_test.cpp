@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 struct ExplainCase {
@@ -151,4 +151,4 @@ TEST(Explain, SaysWhetherThePluginActsNowAndWhy) {
 }
 
 }  // namespace
-}  // namespace swhost
+}  // namespace host_program

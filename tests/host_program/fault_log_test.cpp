@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 struct Report {
@@ -72,4 +72,4 @@ TEST(FaultLog, CountsRepeatsOfACallbackWhateverTheirMessage) {
 }
 
 }  // namespace
-}  // namespace swhost
+}  // namespace host_program

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 TEST(LineHistory, LeavesOutEmptyLinesAndRepeatsOfTheNewest) {
@@ -34,4 +34,4 @@ TEST(LineHistory, KeepsTheNewestLinesOnly) {
 }
 
 }  // namespace
-}  // namespace swhost
+}  // namespace host_program

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 TEST(LiveViewText, BarsFillTowardTheValue) {
@@ -56,4 +56,4 @@ TEST(LiveViewText, NoLineIsWiderThanTheTerminal) {
 }
 
 }  // namespace
-}  // namespace swhost
+}  // namespace host_program

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 // The file as the host reads it.
@@ -125,4 +125,4 @@ TEST(SettingLine, QuotesTheValueUnlessTheConsoleCannotReadItBack) {
 }
 
 }  // namespace
-}  // namespace swhost
+}  // namespace host_program
