@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 constexpr double kMinRate = 1.0;
@@ -122,4 +122,4 @@ std::filesystem::path defaultConfigFile() {
     return "stickweaver-host.cfg";
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace swhost {
+namespace host_program {
 
 struct HostOptions {
     std::optional<std::string> script;  // --script FILE ("-" for standard input)
@@ -31,4 +31,4 @@ std::string hostUsage();
 // folder.
 std::filesystem::path defaultConfigFile();
 
-}  // namespace swhost
+}  // namespace host_program

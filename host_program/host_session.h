@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "config_file.h"
-#include "console.h"
-#include "console_output.h"
-#include "controller_commands.h"
-#include "fault_log.h"
-#include "frame_driver.h"
-#include "game_commands.h"
+#include "console/console.h"
+#include "console/console_output.h"
+#include "console/file_runner.h"
 #include "host/host_model.h"
-#include "module_calls.h"
-#include "plugin_registry.h"
-#include "trace.h"
+#include "plugins/fault_log.h"
+#include "plugins/module_calls.h"
+#include "plugins/plugin_registry.h"
+#include "settings/settings_keeper.h"
+#include "simulation/controller_bay.h"
+#include "simulation/game_simulation.h"
+#include "tools/trace.h"
 
-namespace swhost {
+namespace host_program {
 
 struct SessionSettings {
     std::filesystem::path moduleFolder;
@@ -45,60 +45,47 @@ public:
     Console& console() { return console_; }
     host::HostModel& host() { return *host_; }
     PluginRegistry& registry() { return registry_; }
-    FrameDriver& frames() { return frames_; }
     ModuleCalls& calls() { return calls_; }
     ControllerBay& controllers() { return controllers_; }
 
-    // Reads the settings file, if there is one. Throws SettingsRefused (from
-    // the constructor) for a settings file that is not a regular file.
-    void readConfig();
+    // Reads the settings file, if there is one; false when a line of it
+    // failed or it cannot be read. Throws SettingsRefused (from the
+    // constructor) for a settings file that is not a regular file.
+    bool readConfig() { return settings_.read(); }
     // Start-up is over: says which settings lines still wait for a plug-in.
-    void finishStart();
+    void finishStart() { settings_.reportWaiting(); }
     // Saves the settings file (unless quit did), unloads every plug-in and
     // unplugs the virtual pads. Safe to call twice. Returns false when the
     // settings could not be saved.
     bool shutdown();
 
-    // Runs the console lines of a file; throws CommandError naming the first
-    // line that failed, or where a Ctrl-C stopped it.
-    void exec(const std::string& file);
+    // Runs the console lines of a file (see FileRunner::exec).
+    bool exec(const std::string& file) { return files_.exec(file); }
 
-    // quit, exit and Ctrl-D. With confirmUnsavedQuit the settings are saved
-    // now; when that fails, or they went beside the settings file, the
-    // console stays open until this is asked again.
-    void requestQuit();
-    bool quitRequested() const { return quit_; }
+    // quit, exit and Ctrl-D (see SettingsKeeper::requestQuit).
+    bool requestQuit() { return settings_.requestQuit(); }
+    bool quitRequested() const { return settings_.quitRequested(); }
 
     // Called with every delivery, after the trace has seen it.
     void addDeliveryListener(std::function<void(const host::HostModel::Delivery&)> listener);
 
 private:
     void registerCommands();
-    void runFrames(std::int64_t count);
-    void explain(const CommandArgs& args);
-    void printVariables(const CommandArgs& args);
-    void printHelp();
 
     ConsoleOutput output_;
     std::shared_ptr<host::HostModel> host_;
     Console console_;
-    ModuleCalls calls_;
+    SettingsKeeper settings_;
     FaultLog faults_;
+    ModuleCalls calls_;
     PluginRegistry registry_;
-    FrameDriver frames_;
     Trace trace_;
     GameSimulation game_;
     ControllerBay controllers_;
-    std::optional<ConfigFile> config_;
+    FileRunner files_;
     std::vector<std::function<void(const host::HostModel::Delivery&)>> deliveryListeners_;
-    int execDepth_ = 0;
-    bool confirmUnsavedQuit_ = false;
-    bool readingSettings_ = false;
-    bool quit_ = false;
-    bool quitAskedOnce_ = false;
-    bool savedAtQuit_ = false;
     bool saveFailed_ = false;
     bool shutDown_ = false;
 };
 
-}  // namespace swhost
+}  // namespace host_program

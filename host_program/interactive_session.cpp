@@ -2,15 +2,14 @@
 
 #include <chrono>
 
-#include "command_args.h"
-#include "command_error.h"
-#include "history_file.h"
-#include "interrupts.h"
-#include "line_reader.h"
-#include "live_view.h"
-#include "module_loader.h"
+#include "console/command_args.h"
+#include "console/interrupts.h"
+#include "console/line_reader.h"
+#include "plugins/module_loader.h"
+#include "terminal/history_file.h"
+#include "tools/live_view.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -25,19 +24,23 @@ void registerInteractiveCommands(HostSession& session, LiveView& live, bool& pau
                        [&paused](const CommandArgs& args) {
                            expectArgCount(args, 0, 0, "pause");
                            paused = true;
+                           return true;
                        });
     console.addCommand("resume", "Start the frame loop again", [&paused](const CommandArgs& args) {
         expectArgCount(args, 0, 0, "resume");
         paused = false;
+        return true;
     });
     console.addCommand("live", "Show the controller values and each slot's last line live (on/off)",
                        [&live](const CommandArgs& args) {
                            expectArgCount(args, 1, 1, "live on|off");
                            live.setEnabled(parseSwitch(args[0], "live"));
+                           return true;
                        });
     console.addCommand("clear", "Clear the screen (Ctrl-L)", [&live](const CommandArgs& args) {
         expectArgCount(args, 0, 0, "clear");
         live.clearScreen();
+        return true;
     });
 }
 
@@ -86,7 +89,7 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
     registerInteractiveCommands(session, live, paused);
     session.addDeliveryListener(
         [&live](const host::HostModel::Delivery& delivery) { live.onDelivery(delivery); });
-    session.frames().addAfterFrame([&live] { live.endFrame(); });
+    session.calls().addAfterFrame([&live] { live.endFrame(); });
     session.output().setWriter(
         [&terminal](std::string_view line, bool isError) { terminal.print(line, isError); });
     terminal.setCompleter(completerFor(session, settings.moduleFolder));
@@ -130,7 +133,7 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
         }
         const auto now = Clock::now();
         if (!paused && now >= nextFrame) {
-            session.frames().runFrame();
+            session.calls().runFrame();
             nextFrame += period;
             if (now - nextFrame > kMaxLag) {
                 nextFrame = now + period;
@@ -156,4 +159,4 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
     return saved ? 0 : 1;
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "host_session.h"
-#include "terminal.h"
+#include "terminal/terminal.h"
 
-namespace swhost {
+namespace host_program {
 
 struct InteractiveSettings {
     double framesPerSecond = 120.0;
@@ -29,4 +29,4 @@ struct InteractiveSettings {
 // number when a signal ended it.
 int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSettings& settings);
 
-}  // namespace swhost
+}  // namespace host_program

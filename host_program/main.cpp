@@ -10,47 +10,43 @@
 #include <optional>
 #include <stdexcept>
 
-#include "command_error.h"
-#include "config_file.h"
+#include "console/interrupts.h"
 #include "host_options.h"
 #include "host_session.h"
 #include "interactive_session.h"
-#include "interrupts.h"
-#include "module_loader.h"
+#include "plugins/module_loader.h"
 #include "script_runner.h"
-#include "terminal.h"
+#include "settings/config_file.h"
+#include "terminal/terminal.h"
 
 namespace {
 
-using namespace swhost;
+using namespace host_program;
 
 constexpr const char* kStandardInputName = "<stdin>";
 
-// Runs action, turning a failure into its error line; false when it failed.
-template <typename Action>
-bool attempt(HostSession& session, const Action& action) {
+// Loads a module named on the command line, as "load" would; false when
+// it failed (and said why).
+bool loadModule(HostSession& session, const std::string& module) {
     try {
-        action();
-        return true;
+        return session.registry().load(module);
     } catch (const std::exception& failure) {
-        session.output().error(failure.what());
-        return false;
+        return session.console().fail(failure.what());
     }
 }
 
 // Reads the settings file, loads the modules named on the command line and
-// runs the --exec files; false when any of it wrote an error.
+// runs the --exec files; false when any of it failed.
 bool startUp(HostSession& session, const HostOptions& options) {
-    const auto errorsBefore = session.output().errorCount();
-    session.readConfig();
+    bool succeeded = session.readConfig();
     for (const auto& module : options.loads) {
-        attempt(session, [&] { session.registry().load(module); });
+        succeeded = loadModule(session, module) && succeeded;
     }
     for (const auto& file : options.execs) {
-        attempt(session, [&] { session.exec(file); });
+        succeeded = session.exec(file) && succeeded;
     }
     session.finishStart();
-    return session.output().errorCount() == errorsBefore;
+    return succeeded;
 }
 
 int runScriptMode(HostSession& session, const HostOptions& options) {

@@ -2,11 +2,11 @@
 
 #include <csignal>
 
-#include "command_args.h"
-#include "interrupts.h"
-#include "line_runner.h"
+#include "console/command_args.h"
+#include "console/interrupts.h"
+#include "console/read_lines.h"
 
-namespace swhost {
+namespace host_program {
 
 int runScript(HostSession& session, LineReader& in, const ScriptSettings& settings) {
     ConsoleOutput& output = session.output();
@@ -46,4 +46,4 @@ int runScript(HostSession& session, LineReader& in, const ScriptSettings& settin
     return 1;
 }
 
-}  // namespace swhost
+}  // namespace host_program

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "console/line_reader.h"
 #include "host_session.h"
-#include "line_reader.h"
 
-namespace swhost {
+namespace host_program {
 
 struct ScriptSettings {
     std::string name;  // as the player named the script, for error lines
@@ -21,4 +21,4 @@ struct ScriptSettings {
 // signal's number when a signal stopped it.
 int runScript(HostSession& session, LineReader& in, const ScriptSettings& settings);
 
-}  // namespace swhost
+}  // namespace host_program

@@ -29,7 +29,7 @@ void addGameConsole(host::HostModel& host) {
     }
     for (const std::string_view name : frame_scene::kGameCommands) {
         host.registerCommand(std::string(name), "game command",
-                             [](const std::vector<std::string>&) {});
+                             [](const std::vector<std::string>&) { return true; });
     }
 }
 

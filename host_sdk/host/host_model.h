@@ -41,8 +41,9 @@ struct GameState {
 };
 
 // A console command the host or a plug-in registered: the words after the
-// command name are its arguments (quotes removed).
-using CommandHandler = std::function<void(const std::vector<std::string>& args)>;
+// command name are its arguments (quotes removed). It returns whether it
+// succeeded, having reported why not itself; the line it ran in fails with it.
+using CommandHandler = std::function<bool(const std::vector<std::string>& args)>;
 
 // Receives every console log line as it is written.
 using LogSink = std::function<void(const std::string& line)>;

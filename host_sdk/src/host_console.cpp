@@ -76,7 +76,10 @@ bool HostModel::State::runCommand(const std::vector<std::string>& words) {
     // destroy the handler while it runs.
     const std::shared_ptr<CommandEntry> entry = found->second;
     const std::vector<std::string> args(words.begin() + 1, words.end());
-    return guarded(entry->owner, "command", first, [&] { entry->callable.handler(args); });
+    bool succeeded = false;
+    const bool returned =
+        guarded(entry->owner, "command", first, [&] { succeeded = entry->callable.handler(args); });
+    return returned && succeeded;
 }
 
 OwnerId HostModel::currentCaller() const {

@@ -19,9 +19,11 @@ protected:
         model->registerVariable("stickweaver_LogMode", "0", "0=None, 1=On Change, 2=Always",
                                 {true, 0.0f, true, 2.0f}, true, true);
         model->findVariable("stickweaver_LogMode")->setKind(VariableKind::Int);
-        model->registerCommand(
-            "record", "keeps its arguments",
-            [this](const std::vector<std::string>& args) { calls.push_back(args); });
+        model->registerCommand("record", "keeps its arguments",
+                               [this](const std::vector<std::string>& args) {
+                                   calls.push_back(args);
+                                   return true;
+                               });
     }
 
     std::string value(const std::string& name) const { return model->findVariable(name)->value(); }
@@ -179,6 +181,7 @@ TEST_F(ConsoleTest, ReportSinkGetsErrorsAndNoticesWithTheirCaller) {
     OwnerId callerInside = kHostOwner;
     model->registerCommand("whose", "", [&](const std::vector<std::string>&) {
         callerInside = model->currentCaller();
+        return true;
     });
 
     EXPECT_FALSE(model->execute("nope"));
@@ -204,13 +207,23 @@ TEST_F(ConsoleTest, ReportSinkGetsErrorsAndNoticesWithTheirCaller) {
 TEST_F(ConsoleTest, ThrowingCommandIsReportedWithItsOwner) {
     const OwnerId owner = model->addPlugin("stickweaver");
     model->registerCommand(
-        "explode", "", [](const std::vector<std::string>&) { throw std::runtime_error("boom"); },
-        owner);
+        "explode", "",
+        [](const std::vector<std::string>&) -> bool { throw std::runtime_error("boom"); }, owner);
     EXPECT_FALSE(model->execute("explode; boost_power 4"));
     EXPECT_EQ(value("boost_power"), "4");
     EXPECT_EQ(
         model->logLines(),
         (std::vector<std::string>{"Plug-in stickweaver failed in command \"explode\": boom"}));
+}
+
+// A command that says it failed fails its line, and only its line: the
+// commands after it still run, and it is no fault of its owner's.
+TEST_F(ConsoleTest, CommandThatReturnsFailureFailsItsLine) {
+    model->registerCommand("refuse", "", [](const std::vector<std::string>&) { return false; });
+    EXPECT_FALSE(model->execute("refuse; boost_power 4"));
+    EXPECT_EQ(value("boost_power"), "4");
+    EXPECT_TRUE(model->execute("record a"));
+    EXPECT_TRUE(model->logLines().empty());
 }
 
 TEST_F(ConsoleTest, CommandMayRemoveItselfWhileRunning) {
@@ -220,6 +233,7 @@ TEST_F(ConsoleTest, CommandMayRemoveItselfWhileRunning) {
         ++runs;
         model->removeCommand("once");
         EXPECT_EQ(*token, 0);  // the handler's captures are still alive here
+        return true;
     });
     token.reset();
     EXPECT_TRUE(model->execute("once"));

@@ -70,7 +70,7 @@ TEST_F(PluginLifetimeTest, DropReleasesEverythingThePluginHandedOver) {
         kBegin, [token](std::string) {}, first);
     model->registerDrawable([token](CanvasWrapper) {}, first);
     model->registerCommand(
-        "sw_cmd", "", [token](const std::vector<std::string>&) {}, first);
+        "sw_cmd", "", [token](const std::vector<std::string>&) { return true; }, first);
     ASSERT_EQ(token.use_count(), 4);
     ASSERT_EQ(bound.use_count(), 2);
 

@@ -1,4 +1,4 @@
-#include "completion.h"
+#include "console/completion.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "history_file.h"
+#include "console/line_reader.h"
 #include "host_run.h"
-#include "line_history.h"
-#include "line_reader.h"
+#include "terminal/history_file.h"
+#include "terminal/line_history.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 namespace fs = std::filesystem;
@@ -115,4 +115,4 @@ TEST(HistoryFile, ReadsPlainAndLibeditLinesAndLeavesOutTooLongOnes) {
 }
 
 }  // namespace
-}  // namespace swhost
+}  // namespace host_program

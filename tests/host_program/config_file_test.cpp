@@ -1,13 +1,13 @@
-#include "config_file.h"
+#include "settings/config_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "host_run.h"
-#include "settings_text.h"
+#include "settings/settings_text.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,7 +34,7 @@ TEST_F(ConfigFileTest, ValuesComeBackInTheNextSessionOnceTheirVariableIsRegister
         host->registerVariable("aCommand1", "", "Command 1", {}, true, true)
             ->setText("boost_power lt*2; say  two");
         host->registerVariable("unsaved", "", "not saved", {}, true, false)->setText("x");
-        ASSERT_TRUE(ConfigFile(file).save(*host, output_));
+        ASSERT_TRUE(ConfigFile(file).save(*host, output_).written);
     }
     EXPECT_EQ(fs::directory_iterator(folder_ / "deeper")->path().filename(), "host.cfg")
         << "only the settings file is left in its folder";
@@ -44,10 +44,10 @@ TEST_F(ConfigFileTest, ValuesComeBackInTheNextSessionOnceTheirVariableIsRegister
     auto host = host::HostModel::create();
     Console console(host, output_);
     ConfigFile config(file);
-    config.read(console);
+    EXPECT_TRUE(config.read(console));
     EXPECT_EQ(config.waitingCount(), 1u);
     const auto variable = host->registerVariable("aCommand1", "", "Command 1", {}, true, true);
-    config.applyWaiting(console);
+    EXPECT_TRUE(config.applyWaiting(console));
     EXPECT_EQ(variable->value(), "boost_power lt*2; say  two");
     EXPECT_EQ(config.waitingCount(), 0u);
     EXPECT_TRUE(lines_.empty());
@@ -59,9 +59,11 @@ TEST_F(ConfigFileTest, AWaitingLineSurvivesASessionWithoutItsPlugin) {
     auto host = host::HostModel::create();
     Console console(host, output_);
     ConfigFile config(file);
-    config.read(console);
+    EXPECT_TRUE(config.read(console)) << "a line that waits has not failed";
     config.reportWaiting(output_);
-    ASSERT_TRUE(config.save(*host, output_));
+    const ConfigFile::SaveOutcome saved = config.save(*host, output_);
+    ASSERT_TRUE(saved.written);
+    EXPECT_TRUE(saved.clean);
     EXPECT_EQ(readFile(file), "aCommand2 \"lt\"\n");
     EXPECT_EQ(lines_, std::vector<std::string>{
                           file.string() +
@@ -75,11 +77,41 @@ TEST_F(ConfigFileTest, AValueWithADoubleQuoteIsReportedAndNotWritten) {
     // The console cannot type a '"' into a value, but a plug-in's set can.
     host->registerVariable("aCommand1", "", "Command 1", {}, true, true)->setText("say \"hi\"");
     host->registerVariable("aCommand2", "", "Command 2", {}, true, true)->setText("lt");
-    EXPECT_TRUE(ConfigFile(file).save(*host, output_));
+    const ConfigFile::SaveOutcome saved = ConfigFile(file).save(*host, output_);
+    EXPECT_TRUE(saved.written);
+    EXPECT_FALSE(saved.clean) << "what was left out is an error, for saveconfig to fail on";
     ASSERT_EQ(lines_.size(), 1u);
     EXPECT_EQ(lines_[0].rfind("error: cannot save aCommand1:", 0), 0u) << lines_[0];
     EXPECT_EQ(readFile(file), std::string(kSettingsHeader) + "\naCommand2 \"lt\"\n");
 }
 
+// Reading fails when a line of the file fails or cannot be run, and a line
+// that waits for its variable fails only when it runs and fails.
+TEST_F(ConfigFileTest, ReadingAndApplyingSayWhetherEveryLineRan) {
+    const fs::path file = folder_ / "host.cfg";
+    const struct {
+        const char* what;
+        const char* text;
+        bool readSucceeds;
+        bool applySucceeds;
+    } cases[] = {
+        {"known lines that succeed", "known 1\n# note\n\n", true, true},
+        {"a known line that fails", "known 1\nknown x\n", false, true},
+        {"a quote left open", "known 1\nknown \"2\n", false, true},
+        {"a waiting line that later fails", "known 1\nlater x\n", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(file, c.text);
+        auto host = host::HostModel::create();
+        host->registerVariable("known", "0", "", {}, true, false)->setKind(host::VariableKind::Int);
+        Console console(host, output_);
+        ConfigFile config(file);
+        EXPECT_EQ(config.read(console), c.readSucceeds);
+        host->registerVariable("later", "0", "", {}, true, false)->setKind(host::VariableKind::Int);
+        EXPECT_EQ(config.applyWaiting(console), c.applySucceeds);
+    }
+}
+
 }  // namespace
-}  // namespace swhost
+}  // namespace host_program

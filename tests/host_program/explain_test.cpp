@@ -1,11 +1,11 @@
-#include "explain.h"
+#include "tools/explain.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 struct ExplainCase {
@@ -151,4 +151,4 @@ TEST(Explain, SaysWhetherThePluginActsNowAndWhy) {
 }
 
 }  // namespace
-}  // namespace swhost
+}  // namespace host_program

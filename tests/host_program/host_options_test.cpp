@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 TEST(HostOptions, ReadsEveryOption) {
@@ -49,4 +49,4 @@ TEST(HostOptions, RefusesWhatItCannotUse) {
 }
 
 }  // namespace
-}  // namespace swhost
+}  // namespace host_program

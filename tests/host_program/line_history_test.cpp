@@ -1,11 +1,11 @@
-#include "line_history.h"
+#include "terminal/line_history.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 TEST(LineHistory, LeavesOutEmptyLinesAndRepeatsOfTheNewest) {
@@ -34,4 +34,4 @@ TEST(LineHistory, KeepsTheNewestLinesOnly) {
 }
 
 }  // namespace
-}  // namespace swhost
+}  // namespace host_program

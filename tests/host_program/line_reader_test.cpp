@@ -1,4 +1,4 @@
-#include "line_reader.h"
+#include "console/line_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "host_run.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 namespace fs = std::filesystem;
@@ -114,4 +114,4 @@ TEST(LineReader, ReadsAFileAndRefusesAFolder) {
 }
 
 }  // namespace
-}  // namespace swhost
+}  // namespace host_program

@@ -1,8 +1,8 @@
-#include "live_view_text.h"
+#include "tools/live_view_text.h"
 
 #include <gtest/gtest.h>
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 TEST(LiveViewText, BarsFillTowardTheValue) {
@@ -56,4 +56,4 @@ TEST(LiveViewText, NoLineIsWiderThanTheTerminal) {
 }
 
 }  // namespace
-}  // namespace swhost
+}  // namespace host_program

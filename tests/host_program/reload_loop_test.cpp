@@ -8,7 +8,7 @@
 
 #include "host_session.h"
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 constexpr int kCycles = 1000;
@@ -62,4 +62,4 @@ TEST(ReloadLoop, AThousandCyclesKeepTheTemplatesAndDeliverEachTime) {
 }
 
 }  // namespace
-}  // namespace swhost
+}  // namespace host_program

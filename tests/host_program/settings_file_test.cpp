@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host_run.h"
-#include "settings_text.h"
+#include "settings/settings_text.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ TEST(SettingsFile, KeepsWhatThePlayerWroteAndNeverOverwritesWhatItCannotRead) {
         "# my settings\r\n\r\ncvar boost_power 1 \"How hard\"\r\ngame freeplay\r\n"
         "bind x \"jump\"\r\nbind y \"duck\"\r\nboost_power 2\r\n  aCommand1   \"old\"  \r\n"
         "trace on\r\n";
-    const std::string header = std::string(swhost::kSettingsHeader) + "\n";
+    const std::string header = std::string(host_program::kSettingsHeader) + "\n";
     const SettingsCase cases[] = {
         {"comments, blank lines, commands, unknown lines and CRLF stay; the value changes",
          Setup::RegularFile,
@@ -313,9 +313,9 @@ TEST(SettingsFile, AnEarlierRunsSettingsBesideTheFileAreKept) {
               std::string::npos)
         << run.output;
     EXPECT_EQ(readFile(folder / "host.cfg.session"), earlier);
-    EXPECT_EQ(
-        readFile(folder / "host.cfg.session.2"),
-        std::string(swhost::kSettingsHeader) + "\n" + savedLines("boost_power 2*lt", "", "\n"));
+    EXPECT_EQ(readFile(folder / "host.cfg.session.2"),
+              std::string(host_program::kSettingsHeader) + "\n" +
+                  savedLines("boost_power 2*lt", "", "\n"));
 }
 
 // Two runs: the second changes nothing, so the file comes out byte for byte

@@ -1,11 +1,11 @@
-#include "settings_text.h"
+#include "settings/settings_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 // The file as the host reads it.
@@ -125,4 +125,4 @@ TEST(SettingLine, QuotesTheValueUnlessTheConsoleCannotReadItBack) {
 }
 
 }  // namespace
-}  // namespace swhost
+}  // namespace host_program

@@ -1,8 +1,8 @@
-#include "slot_deliveries.h"
+#include "tools/slot_deliveries.h"
 
 #include <gtest/gtest.h>
 
-namespace swhost {
+namespace host_program {
 namespace {
 
 using Delivery = host::HostModel::Delivery;
@@ -87,4 +87,4 @@ TEST_F(SlotDeliveriesTest, AFrameWithoutDeliveriesWorksNothingOut) {
 }
 
 }  // namespace
-}  // namespace swhost
+}  // namespace host_program

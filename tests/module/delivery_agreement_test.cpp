@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "explain.h"
 #include "plugin_fixture.h"
 #include "stickweaver/templates/command_dispatch.h"
 #include "stickweaver/templates/controller_values.h"
+#include "tools/explain.h"
 
 namespace {
 
@@ -103,13 +103,14 @@ protected:
     }
 
     Answer explained(const TemplateCase& c, const Settings& settings) {
-        swhost::DeliverySettings asked;
+        host_program::DeliverySettings asked;
         asked.logMode = settings.logMode;
         asked.forceExecute = settings.forceExecute;
         asked.variableExists = [this](const std::string& name) {
             return host->findVariable(name) != nullptr;
         };
-        const swhost::Explanation out = swhost::explainTemplate(c.templateText, c.values, asked);
+        const host_program::Explanation out =
+            host_program::explainTemplate(c.templateText, c.values, asked);
         if (!out.delivered) {
             return {};
         }

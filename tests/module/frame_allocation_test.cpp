@@ -107,7 +107,7 @@ protected:
                 ->setKind(host::VariableKind::Float);
         }
         for (const char* name : {"echo", "cam_offset", "throttle_curve"}) {
-            host->registerCommand(name, "", [](const std::vector<std::string>&) {});
+            host->registerCommand(name, "", [](const std::vector<std::string>&) { return true; });
         }
         exec("stickweaver_ControllerIndex 0");
         const char* const templates[] = {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host_program {
+
+// What Tab does: text to insert at the cursor, or, when several names fit
+// and nothing more can be inserted, the names to show.
+struct Completion {
+    std::string insert;
+    std::vector<std::string> choices;
+};
+
+// Where the names come from.
+struct CompletionSources {
+    std::vector<std::string> commandsAndVariables;
+    // The module folder, whose modules "load" offers by bare name.
+    std::filesystem::path moduleFolder;
+    std::string moduleExtension;
+};
+
+// Completes the word before the cursor: the first word of a command (after
+// the start or a ';') from the commands and variables; the word after "exec"
+// from file names; after "load" from file names and the module folder's
+// modules. A unique name is completed with a blank after it (a folder with
+// its '/'); several get their common beginning, or are listed.
+Completion completeWord(std::string_view beforeCursor, const CompletionSources& sources);
+
+// The entries of a folder whose names start as typed, as the player would go
+// on typing them: "dir/na" gives "dir/name", folders end in '/'.
+std::vector<std::string> fileNamesStartingWith(std::string_view typed);
+
+}  // namespace host_program

@@ -1,0 +1,53 @@
+#include "console/console.h"
+
+#include <exception>
+#include <utility>
+
+#include "console/command_error.h"
+
+namespace host_program {
+
+Console::Console(std::shared_ptr<host::HostModel> host, ConsoleOutput& output)
+    : host_(std::move(host)), output_(output) {}
+
+void Console::addCommand(std::string name, std::string description, Handler handler) {
+    host_->registerCommand(std::move(name), std::move(description),
+                           [this, handler = std::move(handler)](const CommandArgs& args) {
+                               try {
+                                   return handler(args);
+                               } catch (const std::exception& failure) {
+                                   return fail(failure.what());
+                               }
+                           });
+}
+
+bool Console::fail(std::string_view why) {
+    output_.error(callerPrefix() + std::string(why));
+    return false;
+}
+
+std::string Console::callerPrefix() const {
+    return prefixFor(host_->currentCaller());
+}
+
+std::string Console::prefixFor(host::OwnerId caller) const {
+    if (caller == host::kHostOwner) {
+        return {};
+    }
+    return "plug-in '" + host_->ownerName(caller) + "': ";
+}
+
+bool Console::run(std::string_view line) {
+    return isBlankOrComment(line) || host_->execute(line);
+}
+
+bool isBlankOrComment(std::string_view line) {
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) {
+        return true;
+    }
+    const std::string_view rest = line.substr(first);
+    return rest.front() == '#' || rest.substr(0, 2) == "//";
+}
+
+}  // namespace host_program

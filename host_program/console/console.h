@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console_output.h"
+#include "host/host_model.h"
+
+namespace host_program {
+
+using CommandArgs = std::vector<std::string>;
+
+// The host model's console as the host program uses it. A line fails when
+// one of its commands fails, and a command says so itself: its handler
+// returns whether it succeeded, having reported why not through fail().
+class Console {
+public:
+    using Handler = std::function<bool(const CommandArgs&)>;
+
+    Console(std::shared_ptr<host::HostModel> host, ConsoleOutput& output);
+
+    // Registers a host command. A CommandError (or any exception) thrown by
+    // the handler, as the argument helpers throw, is reported through fail()
+    // and fails the command the same way.
+    void addCommand(std::string name, std::string description, Handler handler);
+
+    // Reports why a command failed as one error line, which names the
+    // plug-in when a plug-in ran the command. Returns false, for the handler
+    // to return.
+    bool fail(std::string_view why);
+
+    // Runs one console line. Blank lines and lines starting with '#' or "//"
+    // do nothing. Returns false when a command of the line failed.
+    bool run(std::string_view line);
+
+    // "plug-in 'NAME': " while a plug-in's line runs, else "": what errors
+    // caused by a plug-in start with.
+    std::string callerPrefix() const;
+    // The same for the line of caller.
+    std::string prefixFor(host::OwnerId caller) const;
+
+    ConsoleOutput& output() { return output_; }
+    host::HostModel& host() { return *host_; }
+
+private:
+    std::shared_ptr<host::HostModel> host_;
+    ConsoleOutput& output_;
+};
+
+// True for lines that hold nothing to run: blank, or a comment.
+bool isBlankOrComment(std::string_view line);
+
+}  // namespace host_program

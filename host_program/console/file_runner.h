@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "console/console.h"
+
+namespace host_program {
+
+// exec: runs the console lines of a file, to its end or until the host is
+// asked to leave (leaving says when). exec inside exec is fine; a file that
+// runs itself is stopped at a depth.
+class FileRunner {
+public:
+    FileRunner(Console& console, std::function<bool()> leaving)
+        : console_(console), leaving_(std::move(leaving)) {}
+
+    void registerCommand();
+
+    // Runs the lines of file. When a line failed, or a Ctrl-C or an
+    // over-long line stopped it, says which line through the console and
+    // returns false.
+    bool exec(const std::string& file);
+
+private:
+    Console& console_;
+    std::function<bool()> leaving_;
+    int depth_ = 0;
+};
+
+}  // namespace host_program

@@ -1,0 +1,227 @@
+#include "console/line_reader.h"
+
+#include "terminal/descriptor_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace host_program {
+namespace {
+
+constexpr std::size_t kChunkSize = 64 * 1024;
+
+InputLine lineFrom(std::string text, std::string end) {
+    // A "\r" before the "\n" belongs to the line end.
+    if (end == "\n" && !text.empty() && text.back() == '\r') {
+        text.pop_back();
+        end = "\r\n";
+    }
+    InputLine line;
+    line.tooLong = text.size() > kMaxLineLength;
+    if (!line.tooLong) {
+        line.text = std::move(text);
+    }
+    line.end = std::move(end);
+    return line;
+}
+
+InputLine tooLongLine() {
+    InputLine line;
+    line.tooLong = true;
+    return line;
+}
+
+}  // namespace
+
+std::string lineTooLongText() {
+    return "the line is longer than " + std::to_string(kMaxLineLength) +
+           " bytes (1 MiB), the longest line the host reads";
+}
+
+void LineAssembler::feed(const char* bytes, std::size_t count) {
+    if (skipping_) {
+        const void* found = std::memchr(bytes, '\n', count);
+        if (found == nullptr) {
+            return;
+        }
+        const auto skipped = static_cast<std::size_t>(static_cast<const char*>(found) - bytes) + 1;
+        skipping_ = false;
+        bytes += skipped;
+        count -= skipped;
+    }
+    // The lines already taken go once per piece, not once per line.
+    pending_.erase(0, start_);
+    scanned_ -= start_;
+    start_ = 0;
+    pending_.append(bytes, count);
+}
+
+std::optional<InputLine> LineAssembler::next() {
+    if (skipping_) {
+        return std::nullopt;
+    }
+    const auto end = pending_.find('\n', scanned_);
+    if (end == std::string::npos) {
+        scanned_ = pending_.size();
+        // One byte more than the limit may be the "\r" of a "\r\n".
+        if (pending_.size() - start_ > kMaxLineLength + 1) {
+            pending_.clear();
+            start_ = 0;
+            scanned_ = 0;
+            skipping_ = true;
+            return tooLongLine();
+        }
+        return std::nullopt;
+    }
+    InputLine line = lineFrom(pending_.substr(start_, end - start_), "\n");
+    start_ = end + 1;
+    scanned_ = start_;
+    return line;
+}
+
+std::optional<InputLine> LineAssembler::finish() {
+    const bool lastLine = !skipping_ && pending_.size() > start_;
+    std::string text = lastLine ? pending_.substr(start_) : std::string();
+    pending_.clear();
+    start_ = 0;
+    scanned_ = 0;
+    skipping_ = false;
+    if (!lastLine) {
+        return std::nullopt;
+    }
+    return lineFrom(std::move(text), "");
+}
+
+LineReader::LineReader(int descriptor, bool owned)
+    : descriptor_(descriptor), owned_(owned), chunk_(kChunkSize) {}
+
+LineReader::~LineReader() {
+    if (owned_) {
+        closeDescriptor(descriptor_);
+    }
+}
+
+std::optional<InputLine> LineReader::next(const std::function<bool()>& stopWaiting) {
+    for (;;) {
+        if (auto line = assembler_.next()) {
+            return line;
+        }
+        if (ended_) {
+            return std::nullopt;
+        }
+        const long count = readFrom(descriptor_, chunk_.data(), chunk_.size());
+        if (count > 0) {
+            assembler_.feed(chunk_.data(), static_cast<std::size_t>(count));
+            continue;
+        }
+        if (count < 0 && errno == EINTR) {
+            if (stopWaiting && stopWaiting()) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        ended_ = true;
+        if (count < 0) {
+            error_ = std::generic_category().message(errno);
+            return std::nullopt;
+        }
+        return assembler_.finish();
+    }
+}
+
+OpenedLines openLines(const std::filesystem::path& path) {
+    OpenedLines opened;
+    if (path.native().find(std::filesystem::path::value_type{}) !=
+        std::filesystem::path::string_type::npos) {
+        opened.error = "a file name cannot hold a NUL byte";
+        return opened;
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        opened.error = "it is a folder, not a file of lines";
+        return opened;
+    }
+#if defined(_WIN32)
+    const int descriptor = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+#else
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
+    if (descriptor < 0) {
+        opened.error = std::generic_category().message(errno);
+        return opened;
+    }
+    opened.reader = std::make_unique<LineReader>(descriptor, true);
+    return opened;
+}
+
+std::optional<std::string> notARegularFile(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    switch (fs::status(path, error).type()) {
+        case fs::file_type::regular:
+        case fs::file_type::not_found:
+        case fs::file_type::none:
+            return std::nullopt;
+        case fs::file_type::directory:
+            return "a folder";
+        case fs::file_type::fifo:
+            return "a FIFO";
+        case fs::file_type::character:
+            return "a character device";
+        case fs::file_type::block:
+            return "a block device";
+        case fs::file_type::socket:
+            return "a socket";
+        default:
+            return "not a regular file";
+    }
+}
+
+OpenedRegularLines openRegularLines(const std::filesystem::path& path) {
+    OpenedRegularLines opened;
+    if (const auto kind = notARegularFile(path)) {
+        opened.error = "it is " + *kind + ", not a regular file";
+        return opened;
+    }
+#if defined(_WIN32)
+    const int descriptor = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+#else
+    // Not waiting for a writer should the file have become a FIFO meanwhile.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+#endif
+    if (descriptor < 0) {
+        opened.notFound = errno == ENOENT;
+        opened.error = std::generic_category().message(errno);
+        return opened;
+    }
+#if !defined(_WIN32)
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        closeDescriptor(descriptor);
+        opened.error = "it is not a regular file";
+        return opened;
+    }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+#endif
+    opened.reader = std::make_unique<LineReader>(descriptor, true);
+    return opened;
+}
+
+std::unique_ptr<LineReader> standardInputLines() {
+#if defined(_WIN32)
+    _setmode(0, _O_BINARY);
+#endif
+    return std::make_unique<LineReader>(0, false);
+}
+
+}  // namespace host_program

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/console_output.h"
+#include "host/host_model.h"
+#include "plugins/fault_log.h"
+
+namespace host_program {
+
+// Every call into module code goes through here, on the one thread that runs
+// the host, so no two module calls ever overlap: frames, game events and the
+// registry's calls. It also knows when module code is on the stack. A module
+// may run "unload" through executeCommand from its own frame callback;
+// closing its library there would pull the code out from under the running
+// call, so such actions wait until the outermost module call has returned.
+class ModuleCalls {
+public:
+    ModuleCalls(host::HostModel& host, ConsoleOutput& output, FaultLog& faults)
+        : host_(host), output_(output), faults_(faults) {}
+
+    // Runs call as module code: host actions it asks for are deferred.
+    void enter(const std::function<void()>& call);
+
+    bool inside() const { return depth_ > 0; }
+
+    // Runs action now when no module code is on the stack, and returns
+    // whether it succeeded; otherwise keeps it for later and returns true.
+    // A deferred action's errors start with requester (who asked for it).
+    bool runOrDefer(std::function<bool()> action, std::string requester = {});
+
+    // Runs the actions deferred so far (and any they defer in turn), writing
+    // their failures as error lines. Does nothing while module code is on the stack.
+    void runDeferred();
+
+    // One frame: the plug-ins' frame callbacks, then the host actions they
+    // asked for (an unload waits until here), then the after-frame observers.
+    void runFrame();
+    void fireEvent(const std::string& eventName);
+
+    // Observers run after every frame, outside module code.
+    void addAfterFrame(std::function<void()> observer);
+
+private:
+    host::HostModel& host_;
+    ConsoleOutput& output_;
+    FaultLog& faults_;
+    int depth_ = 0;
+    struct Deferred {
+        std::function<bool()> action;
+        std::string requester;
+    };
+    std::vector<Deferred> deferred_;
+    std::vector<std::function<void()>> afterFrame_;
+};
+
+}  // namespace host_program

@@ -1,0 +1,86 @@
+#include "terminal/history_file.h"
+
+#include <deque>
+#include <iterator>
+
+#include "console/line_reader.h"
+#include "settings/atomic_file.h"
+#include "terminal/line_history.h"
+
+namespace host_program {
+namespace {
+
+const char* const kLibeditMarker = "_HiStOrY_V2_";
+
+bool isOctalDigit(char c) {
+    return c >= '0' && c <= '7';
+}
+
+// libedit's encoding writes blanks and backslashes as octal escapes ("\040").
+std::string withoutEscapes(const std::string& line) {
+    std::string plain;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 3 < line.size() && isOctalDigit(line[i + 1]) &&
+            isOctalDigit(line[i + 2]) && isOctalDigit(line[i + 3])) {
+            plain += static_cast<char>((line[i + 1] - '0') * 64 + (line[i + 2] - '0') * 8 +
+                                       (line[i + 3] - '0'));
+            i += 3;
+        } else if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '\\') {
+            plain += '\\';
+            ++i;
+        } else {
+            plain += line[i];
+        }
+    }
+    return plain;
+}
+
+}  // namespace
+
+std::vector<std::string> readHistory(const std::filesystem::path& file, ConsoleOutput& output) {
+    // Only the newest lines are kept while reading: a long file costs time,
+    // not memory.
+    std::deque<std::string> lines;
+    OpenedRegularLines opened = openRegularLines(file);
+    if (!opened.reader) {
+        if (!opened.notFound) {
+            output.error(file.string() + ": cannot read the history: " + opened.error);
+        }
+        return {};
+    }
+    bool libeditFormat = false;
+    std::size_t number = 0;
+    while (auto line = opened.reader->next()) {
+        ++number;
+        if (line->tooLong) {
+            const auto place = output.at(file.string(), number);
+            output.error(lineTooLongText() + "; it is left out of the history");
+            continue;
+        }
+        if (number == 1 && line->text == kLibeditMarker) {
+            libeditFormat = true;
+            continue;
+        }
+        if (!line->text.empty()) {
+            lines.push_back(libeditFormat ? withoutEscapes(line->text) : line->text);
+        }
+        if (lines.size() > kHistoryLength) {
+            lines.pop_front();
+        }
+    }
+    return {std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end())};
+}
+
+void writeHistory(const std::filesystem::path& file, const std::vector<std::string>& lines,
+                  ConsoleOutput& output) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += line + "\n";
+    }
+    const std::string failure = replaceFileAtomically(file, bytes);
+    if (!failure.empty()) {
+        output.error("cannot save the history to " + file.string() + ": " + failure);
+    }
+}
+
+}  // namespace host_program
