@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "stickweaver/templates/command_line.h"
 #include "stickweaver/templates/controller_values.h"
 #include "stickweaver/templates/delivery_rules.h"
@@ -57,14 +59,34 @@ void writeFailedWords(web::JsonWriter& json, const sw::CommandLineBuffers& evalu
     json.endArray();
 }
 
+// The host's explain prints a direct set's value with "%g"; its console
+// stores the shortest text that reads back to the float.
+std::string printfG(float value) {
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%g", static_cast<double>(value));
+    return text.data();
+}
+
 void writeRoute(web::JsonWriter& json, const web::LineRoute& route) {
     json.key("route").beginObject().key("kind").string(web::routeKindName(route.kind));
     if (route.kind == web::RouteKind::DirectSetCandidate) {
-        json.key("name").string(route.candidate.name).key("value").number(route.candidate.value);
+        const float value = route.candidate.value;
+        json.key("name").string(route.candidate.name).key("value").number(value);
+        json.key("valueG").string(printfG(value));
+        json.key("valueShortest").string(fmt::format("{}", value));
     } else if (route.kind == web::RouteKind::NotOneBlank) {
         json.key("blanks").number(route.blanks);
     }
     json.endObject();
+}
+
+// The value a line of the direct-set shape carries, settings aside: the
+// number the page plots for its slot.
+void writeLineValue(web::JsonWriter& json, const std::string& line) {
+    const sw::DirectSetSplit split = sw::splitDirectSet(line);
+    if (split.candidate) {
+        json.key("lineValue").number(split.candidate->value);
+    }
 }
 
 }  // namespace
@@ -93,6 +115,7 @@ EMSCRIPTEN_KEEPALIVE const char* sw_explain(const char* templateText, int lt, in
     }
     json.key("line").string(line);
     writeFailedWords(json, evaluation);
+    writeLineValue(json, line);
     const std::optional<bool> logFlag = sw::deliveryLogFlag(logMode, 1, true);
     json.key("delivered").boolean(!templ.empty() && !unchanged && logFlag.has_value());
     json.key("resendsLogged")
@@ -138,6 +161,7 @@ EMSCRIPTEN_KEEPALIVE const char* sw_trace_frame(int lt, int rt, int lx, int ly, 
                 sw::evaluateCommandLine(substituted, slot.line, slot.evaluation);
                 json.key("line").string(slot.line);
                 writeFailedWords(json, slot.evaluation);
+                writeLineValue(json, slot.line);
                 const std::optional<bool> logFlag =
                     sw::deliveryLogFlag(logMode, traceFrames, slot.line != slot.lastDelivered);
                 if (logFlag) {
