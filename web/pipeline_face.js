@@ -171,5 +171,7 @@
     resetTrace,
     traceFrame,
     describeDelivery,
+    // The loaded module itself, for the benchmark's timing of whole frames.
+    benchModule: () => pipeline,
   };
 })();

@@ -19,6 +19,7 @@
 #include "stickweaver/templates/variable_substitution.h"
 #include "web/json_writer.h"
 #include "web/line_route.h"
+#include "web/nine_template_frame.h"
 
 namespace {
 
@@ -178,6 +179,14 @@ EMSCRIPTEN_KEEPALIVE const char* sw_trace_frame(int lt, int rt, int lx, int ly, 
     json.endObject();
     answer = json.text();
     return answer.c_str();
+}
+
+// The benchmark's frames; the count of deliveries decided keeps the work from
+// being optimised away.
+EMSCRIPTEN_KEEPALIVE double sw_bench_frames(int first, int count) {
+    static web::NineTemplateFrames frames;
+    return static_cast<double>(
+        frames.run(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count)));
 }
 
 }  // extern "C"
