@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     const auto frames = static_cast<std::uint32_t>(std::clamp(requested, 1L, 100000000L));
     web::NineTemplateFrames work;
     // One pass first, as the page runs one before it times: buffers grown, caches warm.
-    std::size_t decided = work.run(1, frames);
+    work.run(1, frames);
+    std::size_t decided = 0;
     std::array<double, 5> nanoseconds{};
     for (double& each : nanoseconds) {
         const auto start = std::chrono::steady_clock::now();
