@@ -18,7 +18,7 @@ namespace {
 
 using fuzz_check::require;
 
-bool holdsTrigger(const std::string& word) {
+bool needsEvaluating(const std::string& word) {
     for (const char c : word) {
         if (reference::isTriggerByte(c)) {
             return true;
@@ -49,7 +49,7 @@ void requirePlainWordsKept(const std::string& line, const std::string& result) {
     const std::vector<std::string> out = reference::wordsOf(result);
     require(in.size() == out.size(), "every word of the line gives one word of the result");
     for (std::size_t i = 0; i < in.size(); ++i) {
-        if (!holdsTrigger(in[i])) {
+        if (!needsEvaluating(in[i])) {
             fuzz_check::requireEqual(out[i], in[i], "a word without a trigger byte stays as it is");
         }
     }

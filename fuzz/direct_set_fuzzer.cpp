@@ -1,4 +1,4 @@
-// Arbitrary bytes as a command line through splitDirectSet, the dispatch's
+// Arbitrary bytes as a command line through deliveryRoute, the dispatch's
 // test whether a line can set a console variable directly. The measure is the
 // C library in the "C" locale, which the fuzzer never leaves: a line qualifies
 // when it holds exactly one blank and a leading number of the text after it
@@ -83,11 +83,11 @@ bool sameOutcome(const std::optional<float>& actual, const std::optional<float>&
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string line(reinterpret_cast<const char*>(data), size);
-    const sw::DirectSetSplit split = sw::splitDirectSet(line);
+    const sw::DeliveryRoute route = sw::deliveryRoute(line, false, false);
 
     const std::size_t blank = line.find(' ');
     if (blank == std::string::npos || line.find(' ', blank + 1) != std::string::npos) {
-        require(!split.candidate && split.refusal == sw::DirectSetRefusal::NotOneBlank,
+        require(!route.candidate && route.way == sw::DeliveryWay::NotOneBlank,
                 "a line without exactly one blank is no direct set");
         return 0;
     }
@@ -96,12 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<float> byStrtof = strtofValue(valueText);
     const std::optional<float> byStrtod = narrowedStrtodValue(valueText);
     std::optional<float> actual;
-    if (split.candidate) {
-        actual = split.candidate->value;
-        fuzz_check::requireEqual(split.candidate->name, line.substr(0, blank),
+    if (route.candidate) {
+        require(route.way == sw::DeliveryWay::DirectSetCandidate, "a candidate is routed as one");
+        actual = route.candidate->value;
+        fuzz_check::requireEqual(route.candidate->name, line.substr(0, blank),
                                  "the name is the text before the blank");
     } else {
-        require(split.refusal == sw::DirectSetRefusal::ValueNotNumber,
+        require(route.way == sw::DeliveryWay::ValueNotNumber,
                 "a line of one blank is refused only for its value text");
     }
     require(sameOutcome(actual, byStrtof) || sameOutcome(actual, byStrtod),

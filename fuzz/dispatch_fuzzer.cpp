@@ -158,7 +158,7 @@ public:
     DispatchSession& operator=(const DispatchSession&) = delete;
 
     void setTemplate(std::size_t slot, const std::string& text) {
-        const auto variable = host_->findVariable("aCommand" + std::to_string(slot + 1));
+        const auto variable = host_->findVariable(sw::templateSlotName(slot));
         require(variable != nullptr && variable->setText(text).ok,
                 "a template variable takes any text");
     }
@@ -248,7 +248,7 @@ private:
     // or the forced-execute setting itself; then the settings read here are
     // no longer those the dispatch decided with.
     void observeDirectSet(const std::string& variable) {
-        if (variable == "stickweaver_LogMode" || variable == "stickweaver_ForceExecute") {
+        if (variable == sw::kLogModeSetting || variable == sw::kForceExecuteSetting) {
             return;
         }
         const std::optional<bool> expectedFlag = logFlagFor(*plugin_->logMode, frame_);

@@ -3,7 +3,8 @@
 #include <charconv>
 
 #include "controller/xinput.h"
-#include "stickweaver/templates/gamepad_readings.h"
+#include "stickweaver/templates/console_names.h"
+#include "stickweaver/templates/controller_values.h"
 
 namespace swhost {
 namespace {
@@ -17,7 +18,7 @@ std::optional<XINPUT_STATE> readSlot(int slot) {
 }
 
 std::optional<int> lockedSlot(const host::HostModel& host) {
-    const auto variable = host.findVariable(kControllerIndexVariable);
+    const auto variable = host.findVariable(sw::kControllerIndexSetting);
     if (!variable) {
         return std::nullopt;
     }

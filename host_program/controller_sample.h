@@ -19,7 +19,4 @@ struct ControllerSample {
 
 ControllerSample sampleController(const host::HostModel& host);
 
-// The variable through which the plug-in says which slot it is locked to.
-inline constexpr const char* kControllerIndexVariable = "stickweaver_ControllerIndex";
-
 }  // namespace swhost

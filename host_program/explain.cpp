@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "stickweaver/templates/activity_gate.h"
-#include "stickweaver/templates/command_line.h"
+#include "stickweaver/templates/console_names.h"
 #include "stickweaver/templates/delivery_rules.h"
-#include "stickweaver/templates/variable_substitution.h"
+#include "stickweaver/templates/template_line.h"
 
 namespace swhost {
 namespace {
@@ -18,37 +18,39 @@ std::string shortFloat(float value) {
     return text;
 }
 
-// Why a line would not be set directly, or the direct set it would be.
-void decidePath(const std::string& line, const DeliverySettings& settings, bool logFlag,
-                Explanation& out) {
+// How the plug-in's route for the line reads to a player, with its reason.
+void describeRoute(const std::string& line, const DeliverySettings& settings, bool logFlag,
+                   Explanation& out) {
     const std::string executed = "executed as a console command";
-    if (settings.forceExecute) {
-        out.how = executed + ": stickweaver_ForceExecute is on";
-        return;
-    }
-    if (logFlag) {
-        out.how = executed + " with the log flag: stickweaver_LogMode 1 logs every delivery";
-        return;
-    }
-    const sw::DirectSetSplit split = sw::splitDirectSet(line);
-    if (!split.candidate) {
-        if (split.refusal == sw::DirectSetRefusal::NotOneBlank) {
+    const sw::DeliveryRoute route = sw::deliveryRoute(line, settings.forceExecute, logFlag);
+    switch (route.way) {
+        case sw::DeliveryWay::ForcedExecute:
+            out.how = executed + ": " + sw::kForceExecuteSetting + " is on";
+            return;
+        case sw::DeliveryWay::LoggedExecute:
+            out.how =
+                executed + " with the log flag: " + sw::kLogModeSetting + " 1 logs every delivery";
+            return;
+        case sw::DeliveryWay::NotOneBlank: {
             const auto blanks = std::count(line.begin(), line.end(), ' ');
             out.how = executed + ": the line holds " +
                       (blanks == 0 ? std::string("no blank") : std::to_string(blanks) + " blanks") +
                       ", a direct set needs exactly one";
-        } else {
-            out.how = executed + ": the value after the blank does not start with a number";
+            return;
         }
-        return;
+        case sw::DeliveryWay::ValueNotNumber:
+            out.how = executed + ": the value after the blank does not start with a number";
+            return;
+        case sw::DeliveryWay::DirectSetCandidate:
+            break;
     }
-    if (!settings.variableExists || !settings.variableExists(split.candidate->name)) {
-        out.how = executed + ": no console variable is named '" + split.candidate->name + "'";
+    const sw::DirectSetCandidate& candidate = *route.candidate;
+    if (!settings.variableExists || !settings.variableExists(candidate.name)) {
+        out.how = executed + ": no console variable is named '" + candidate.name + "'";
         return;
     }
     out.directSet = true;
-    out.how = "direct set of " + split.candidate->name + " to " +
-              shortFloat(split.candidate->value) +
+    out.how = "direct set of " + candidate.name + " to " + shortFloat(candidate.value) +
               ": one blank, the value is a number, and the variable exists";
 }
 
@@ -62,24 +64,27 @@ Explanation explainTemplate(const std::string& templateText, const sw::Controlle
         return out;
     }
     sw::ControllerValues = values;
-    out.substituted = sw::substituteVariables(templateText);
-    if (out.substituted == templateText) {
+    sw::TemplateLine slotLine;
+    const std::string* line = slotLine.yield(templateText);
+    out.substituted = slotLine.substituted();
+    if (line == nullptr) {
         out.how =
             "never delivered: the template holds no controller variable and no implied "
             "multiplication";
         return out;
     }
-    out.line = sw::evaluateCommandLine(out.substituted);
+    out.line = *line;
     // The delivery rules decide, asked about a changed line on an ordinary
     // frame and about an unchanged one on the frame that re-sends every line.
     const std::optional<bool> logFlag = sw::deliveryLogFlag(settings.logMode, 1, true);
     if (!logFlag) {
-        out.how = "never delivered: stickweaver_LogMode is " + std::to_string(settings.logMode) +
-                  ", outside 0 to 2";
+        out.how = std::string("never delivered: ") + sw::kLogModeSetting + " is " +
+                  std::to_string(settings.logMode) + ", outside 0 to 2";
         return out;
     }
     out.delivered = true;
-    decidePath(out.line, settings, *logFlag, out);
+    out.logFlag = *logFlag;
+    describeRoute(out.line, settings, *logFlag, out);
     if (sw::deliveryLogFlag(settings.logMode, sw::kAlwaysLogPeriod, false)) {
         out.how += " (when the line changes; every " + std::to_string(sw::kAlwaysLogPeriod) +
                    "th active frame it is executed with the log flag instead)";

@@ -23,7 +23,8 @@ struct Explanation {
     std::string line;
     bool delivered = false;  // false: the template never yields a delivery
     bool directSet = false;
-    std::string how;  // the delivery in words, with the reason
+    bool logFlag = false;  // with an executed line: the log flag it goes with
+    std::string how;       // the delivery in words, with the reason
 };
 
 // Runs the same pipeline as the plug-in: substitution, command-line

@@ -2,8 +2,7 @@
 
 #include "command_error.h"
 #include "controller_sample.h"
-#include "stickweaver/templates/command_line.h"
-#include "stickweaver/templates/variable_substitution.h"
+#include "stickweaver/templates/console_names.h"
 
 namespace swhost {
 namespace {
@@ -13,16 +12,6 @@ constexpr std::size_t kConsoleRows = 3;
 
 std::string cursorTo(std::size_t row, std::size_t column) {
     return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-}
-
-// The line a template yields with the host's reading of the controller.
-std::string lineFor(const std::string& templateText, const sw::ControllerReadings& values) {
-    sw::ControllerValues = values;
-    const std::string substituted = sw::substituteVariables(templateText);
-    if (substituted == templateText) {
-        return {};
-    }
-    return sw::evaluateCommandLine(substituted);
 }
 
 }  // namespace
@@ -91,31 +80,33 @@ void LiveView::redraw() {
     refresh();
 }
 
-std::array<std::string, kTemplateSlots> LiveView::templates() const {
-    std::array<std::string, kTemplateSlots> texts;
+std::array<std::string, sw::kTemplateSlots> LiveView::templates() const {
+    std::array<std::string, sw::kTemplateSlots> texts;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (const auto variable = host_.findVariable("aCommand" + std::to_string(i + 1))) {
+        if (const auto variable = host_.findVariable(sw::templateSlotName(i))) {
             texts[i] = variable->value();
         }
     }
     return texts;
 }
 
-std::array<SlotView, kTemplateSlots> LiveView::currentSlots() const {
+std::array<SlotView, sw::kTemplateSlots> LiveView::currentSlots() const {
     const auto texts = templates();
-    std::array<SlotView, kTemplateSlots> slots;
+    std::array<SlotView, sw::kTemplateSlots> slots;
     for (std::size_t i = 0; i < slots.size(); ++i) {
         slots[i] = {texts[i], deliveries_.lastDelivered()[i]};
     }
     return slots;
 }
 
-SlotLines LiveView::linesNow() const {
-    const ControllerSample sample = sampleController(host_);
+// The lines the slots yield with the host's reading of the controller.
+SlotLines LiveView::linesNow() {
+    sw::ControllerValues = sampleController(host_).values;
     const auto texts = templates();
     SlotLines lines;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        lines[i] = lineFor(texts[i], sample.values);
+        const std::string* line = slotLines_[i].yield(texts[i]);
+        lines[i] = line ? *line : std::string();
     }
     return lines;
 }

@@ -8,6 +8,7 @@
 #include "host/host_model.h"
 #include "live_view_text.h"
 #include "slot_deliveries.h"
+#include "stickweaver/templates/template_line.h"
 #include "terminal.h"
 
 namespace swhost {
@@ -42,9 +43,9 @@ public:
     void refresh();
 
 private:
-    std::array<std::string, kTemplateSlots> templates() const;
-    std::array<SlotView, kTemplateSlots> currentSlots() const;
-    SlotLines linesNow() const;
+    std::array<std::string, sw::kTemplateSlots> templates() const;
+    std::array<SlotView, sw::kTemplateSlots> currentSlots() const;
+    SlotLines linesNow();
     void layOut(std::size_t height, TerminalSize size);
     void waitForRoom(std::size_t height, TerminalSize size);
     void draw(const std::vector<std::string>& lines);
@@ -52,6 +53,7 @@ private:
     host::HostModel& host_;
     Terminal& terminal_;
     bool enabled_ = false;
+    std::array<sw::TemplateLine, sw::kTemplateSlots> slotLines_;
     SlotDeliveries deliveries_;
     std::vector<std::string> shown_;
     std::size_t regionTop_ = 0;

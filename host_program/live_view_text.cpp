@@ -5,50 +5,42 @@
 #include <cstdio>
 #include <string_view>
 
+#include "stickweaver/templates/console_names.h"
+
 namespace swhost {
 namespace {
 
 constexpr int kHalfBar = 10;
 
-struct Field {
-    std::string_view name;
-    float sw::ControllerReadings::*value;
-    bool isSigned;
-};
+template <std::size_t N>
+constexpr std::array<const sw::ControllerValue*, N> column(
+    const std::array<const char*, N>& names) {
+    std::array<const sw::ControllerValue*, N> rows{};
+    for (std::size_t i = 0; i < N; ++i) {
+        rows[i] = &sw::controllerValueNamed(names[i]);
+    }
+    return rows;
+}
 
 // Left column: triggers and whole axes; right column: the split directions.
-constexpr std::array<Field, 7> kLeftColumn{{
-    {"lt", &sw::ControllerReadings::lt, false},
-    {"rt", &sw::ControllerReadings::rt, false},
-    {"bt", &sw::ControllerReadings::bt, true},
-    {"lsud", &sw::ControllerReadings::lsud, true},
-    {"lslr", &sw::ControllerReadings::lslr, true},
-    {"rsud", &sw::ControllerReadings::rsud, true},
-    {"rslr", &sw::ControllerReadings::rslr, true},
-}};
-constexpr std::array<Field, 8> kRightColumn{{
-    {"lsup", &sw::ControllerReadings::lsup, false},
-    {"lsdown", &sw::ControllerReadings::lsdown, false},
-    {"lsleft", &sw::ControllerReadings::lsleft, false},
-    {"lsright", &sw::ControllerReadings::lsright, false},
-    {"rsup", &sw::ControllerReadings::rsup, false},
-    {"rsdown", &sw::ControllerReadings::rsdown, false},
-    {"rsleft", &sw::ControllerReadings::rsleft, false},
-    {"rsright", &sw::ControllerReadings::rsright, false},
-}};
+constexpr auto kLeftColumn = column<7>({"lt", "rt", "bt", "lsud", "lslr", "rsud", "rslr"});
+constexpr auto kRightColumn =
+    column<8>({"lsup", "lsdown", "lsleft", "lsright", "rsup", "rsdown", "rsleft", "rsright"});
+static_assert(kLeftColumn.size() + kRightColumn.size() == sw::kControllerValueCount);
 
 int filledCells(float magnitude, int cells) {
     const float clamped = std::clamp(magnitude, 0.0f, 1.0f);
     return static_cast<int>(std::lround(clamped * static_cast<float>(cells)));
 }
 
-std::string fieldText(const Field& field, const sw::ControllerReadings& values) {
-    const float value = values.*field.value;
+std::string fieldText(const sw::ControllerValue& field, const sw::ControllerReadings& values) {
+    const float value = values.*field.member;
     char number[32];
     std::snprintf(number, sizeof number, "%7.4f", static_cast<double>(value));
     std::string text(field.name);
     text.resize(8, ' ');
-    return text + number + " " + valueBar(value, field.isSigned, kHalfBar);
+    const bool isSigned = field.range == sw::ValueRange::MinusOneToOne;
+    return text + number + " " + valueBar(value, isSigned, kHalfBar);
 }
 
 std::string fitted(std::string line, std::size_t width) {
@@ -80,14 +72,14 @@ std::string valueBar(float value, bool isSigned, int halfWidth) {
 
 std::vector<std::string> liveViewLines(const std::string& source,
                                        const sw::ControllerReadings& values,
-                                       const std::array<SlotView, kTemplateSlots>& slots,
+                                       const std::array<SlotView, sw::kTemplateSlots>& slots,
                                        std::size_t width) {
     std::vector<std::string> lines;
     lines.push_back(fitted("live view: " + source, width));
     for (std::size_t row = 0; row < kRightColumn.size(); ++row) {
-        std::string line = row < kLeftColumn.size() ? fieldText(kLeftColumn[row], values) : "";
+        std::string line = row < kLeftColumn.size() ? fieldText(*kLeftColumn[row], values) : "";
         line.resize(42, ' ');
-        line += fieldText(kRightColumn[row], values);
+        line += fieldText(*kRightColumn[row], values);
         lines.push_back(fitted(line, width));
     }
     bool anyTemplate = false;
@@ -98,12 +90,14 @@ std::vector<std::string> liveViewLines(const std::string& source,
         anyTemplate = true;
         const std::string delivered = slots[slot].lastDelivered.empty() ? "(nothing delivered yet)"
                                                                         : slots[slot].lastDelivered;
-        lines.push_back(fitted("aCommand" + std::to_string(slot + 1) + "  " +
-                                   slots[slot].templateText + "  =>  " + delivered,
-                               width));
+        lines.push_back(fitted(
+            sw::templateSlotName(slot) + "  " + slots[slot].templateText + "  =>  " + delivered,
+            width));
     }
     if (!anyTemplate) {
-        lines.push_back(fitted("no templates: set aCommand1 to aCommand9", width));
+        lines.push_back(fitted("no templates: set " + sw::templateSlotName(0) + " to " +
+                                   sw::templateSlotName(sw::kTemplateSlots - 1),
+                               width));
     }
     lines.push_back(std::string(std::min<std::size_t>(width, 80), '-'));
     return lines;

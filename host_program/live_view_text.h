@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "stickweaver/templates/console_names.h"
 #include "stickweaver/templates/controller_values.h"
 
 namespace swhost {
-
-inline constexpr int kTemplateSlots = 9;
 
 struct SlotView {
     std::string templateText;
@@ -20,7 +19,7 @@ struct SlotView {
 // so any terminal shows it; no line is longer than width.
 std::vector<std::string> liveViewLines(const std::string& source,
                                        const sw::ControllerReadings& values,
-                                       const std::array<SlotView, kTemplateSlots>& slots,
+                                       const std::array<SlotView, sw::kTemplateSlots>& slots,
                                        std::size_t width);
 
 // A bar for a value of 0 to 1 ("[#####.....]"), or, when signed, of -1 to 1

@@ -12,8 +12,10 @@ bool deliveryMatches(const host::HostModel::Delivery& delivery, const std::strin
     if (delivery.kind == host::HostModel::Delivery::Kind::Executed) {
         return delivery.line == line;
     }
-    const sw::DirectSetSplit split = sw::splitDirectSet(line);
-    return split.candidate && split.candidate->name == delivery.variable;
+    // Only a line routed as a candidate is ever set directly, and only with
+    // ForceExecute off and without the log flag.
+    const sw::DeliveryRoute route = sw::deliveryRoute(line, false, false);
+    return route.candidate && route.candidate->name == delivery.variable;
 }
 
 }  // namespace

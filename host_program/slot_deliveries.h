@@ -12,7 +12,7 @@
 namespace swhost {
 
 // The line each template slot yields this frame; "" for a slot that yields none.
-using SlotLines = std::array<std::string, kTemplateSlots>;
+using SlotLines = std::array<std::string, sw::kTemplateSlots>;
 
 // Tells which template slot each delivery came from and keeps the last line
 // every slot delivered. A delivery does not name its slot, so it is matched

@@ -3,7 +3,6 @@
 #include "controller/xinput.h"
 #include "stickweaver/stickweaver.h"
 #include "stickweaver/templates/controller_values.h"
-#include "stickweaver/templates/gamepad_readings.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ sw::RawGamepad rawFrom(const XINPUT_GAMEPAD& pad) {
 void stickweaver::setControllerIndex(CVarManagerWrapper& manager, int slot) {
     // A host that lost the variable must not bring the plug-in down: skip the
     // write then, and auto-find simply runs again next frame.
-    if (CVarWrapper index = manager.getCvar("stickweaver_ControllerIndex")) {
+    if (CVarWrapper index = manager.getCvar(sw::kControllerIndexSetting)) {
         index.setValue(slot);
     }
 }

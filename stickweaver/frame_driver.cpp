@@ -5,26 +5,6 @@
 #include "stickweaver/templates/controller_values.h"
 #include "stickweaver/templates/number_text.h"
 
-namespace {
-
-struct InputLogLine {
-    const char* label;
-    float sw::ControllerReadings::*value;
-};
-
-constexpr InputLogLine kInputLogLines[] = {
-    {"LT: ", &sw::ControllerReadings::lt},           {"RT: ", &sw::ControllerReadings::rt},
-    {"BT: ", &sw::ControllerReadings::bt},           {"LSUp: ", &sw::ControllerReadings::lsup},
-    {"LSDown: ", &sw::ControllerReadings::lsdown},   {"LSLeft: ", &sw::ControllerReadings::lsleft},
-    {"LSRight: ", &sw::ControllerReadings::lsright}, {"RSUp: ", &sw::ControllerReadings::rsup},
-    {"RSDown: ", &sw::ControllerReadings::rsdown},   {"RSLeft: ", &sw::ControllerReadings::rsleft},
-    {"RSRight: ", &sw::ControllerReadings::rsright}, {"LSUD: ", &sw::ControllerReadings::lsud},
-    {"RSUD: ", &sw::ControllerReadings::rsud},       {"LSLR: ", &sw::ControllerReadings::lslr},
-    {"RSLR: ", &sw::ControllerReadings::rslr},
-};
-
-}  // namespace
-
 bool stickweaver::spectatingRulePasses(bool online, bool inReplay) {
     const sw::SpectatingAnswer rule = sw::spectatingRule(*workWhileSpectating, online, inReplay);
     if (rule.verdict == sw::SpectatingVerdict::AskForLocalCar) {
@@ -59,8 +39,8 @@ void stickweaver::onFrame(CanvasWrapper /*canvas*/) {
 
 void stickweaver::writeInputLog() {
     cvarManager->log("_________________________________");
-    for (const InputLogLine& line : kInputLogLines) {
-        const double value = sw::ControllerValues.*line.value;
-        cvarManager->log(line.label + sw::formatSixDecimals(value));
+    for (const sw::ControllerValue& row : sw::kControllerValueTable) {
+        const double value = sw::ControllerValues.*row.member;
+        cvarManager->log(row.inputLogLabel + (": " + sw::formatSixDecimals(value)));
     }
 }

@@ -54,11 +54,10 @@ void stickweaver::onLoad() {
 }
 
 void stickweaver::registerTemplateSlots() {
-    for (std::size_t i = 0; i < kTemplateSlots; ++i) {
-        const std::string number = std::to_string(i + 1);
-        const std::string name = "aCommand" + number;
+    for (std::size_t i = 0; i < sw::kTemplateSlots; ++i) {
+        const std::string name = sw::templateSlotName(i);
         commands[i] = std::make_shared<std::string>("");
-        const std::string description = "Command " + number + " to execute";
+        const std::string description = "Command " + std::to_string(i + 1) + " to execute";
         cvarManager->registerCvar(name, "", description, true, false, 0.0f, false, 0.0f, true)
             .bindTo(commands[i]);
         // A template typed before this load (or kept across a reload) is
@@ -73,32 +72,32 @@ void stickweaver::registerTemplateSlots() {
 void stickweaver::registerSettings() {
     controllerIndex = std::make_shared<int>(-1);
     cvarManager
-        ->registerCvar("stickweaver_ControllerIndex", "-1",
+        ->registerCvar(sw::kControllerIndexSetting, "-1",
                        "Locked controller index (-1 = Auto-find)", true, true, -1.0f, true, 3.0f,
                        true)
         .bindTo(controllerIndex);
 
     logInputs = std::make_shared<bool>(false);
     cvarManager
-        ->registerCvar("stickweaver_logInputs", "0", "Show live controller values in console", true,
+        ->registerCvar(sw::kLogInputsSetting, "0", "Show live controller values in console", true,
                        true, 0.0f, true, 1.0f, true)
         .bindTo(logInputs);
 
     forceExecute = std::make_shared<bool>(false);
     cvarManager
-        ->registerCvar("stickweaver_ForceExecute", "0", "Always use executeCommand", true, false,
+        ->registerCvar(sw::kForceExecuteSetting, "0", "Always use executeCommand", true, false,
                        0.0f, false, 0.0f, true)
         .bindTo(forceExecute);
 
     logMode = std::make_shared<int>(0);
     cvarManager
-        ->registerCvar("stickweaver_LogMode", "0", "0=None, 1=On Change, 2=Always", true, true,
-                       0.0f, true, 2.0f, true)
+        ->registerCvar(sw::kLogModeSetting, "0", "0=None, 1=On Change, 2=Always", true, true, 0.0f,
+                       true, 2.0f, true)
         .bindTo(logMode);
 
     workWhileSpectating = std::make_shared<bool>(false);
     cvarManager
-        ->registerCvar("stickweaver_workWhileSpectating", "0", "work while spectating", true, false,
+        ->registerCvar(sw::kWorkWhileSpectatingSetting, "0", "work while spectating", true, false,
                        0.0f, false, 0.0f, true)
         .bindTo(workWhileSpectating);
 }

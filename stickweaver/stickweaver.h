@@ -8,16 +8,15 @@
 #include "host_sdk/cvar_manager_wrapper.h"
 #include "host_sdk/plugin.h"
 #include "host_sdk/plugin_info.h"
-#include "stickweaver/templates/command_line.h"
-#include "stickweaver/templates/variable_substitution.h"
+#include "stickweaver/templates/console_names.h"
+#include "stickweaver/templates/delivery_rules.h"
+#include "stickweaver/templates/template_line.h"
 
 #if defined(_WIN32)
 #define STICKWEAVER_EXPORT __declspec(dllexport)
 #else
 #define STICKWEAVER_EXPORT __attribute__((visibility("default")))
 #endif
-
-inline constexpr std::size_t kTemplateSlots = 9;
 
 // The plug-in object. The host makes exactly one through getPlugin, fills the
 // two base handles and calls onLoad; from then on the host calls onFrame once
@@ -38,8 +37,8 @@ public:
     std::shared_ptr<bool> workWhileSpectating;
     std::shared_ptr<int> logMode;
     std::shared_ptr<bool> forceExecute;
-    std::array<std::shared_ptr<std::string>, kTemplateSlots> commands;
-    std::array<std::string, kTemplateSlots> lastCommands;
+    std::array<std::shared_ptr<std::string>, sw::kTemplateSlots> commands;
+    std::array<std::string, sw::kTemplateSlots> lastCommands;
     std::shared_ptr<bool> logInputs;
     std::shared_ptr<int> controllerIndex;
 
@@ -50,22 +49,11 @@ private:
     bool spectatingRulePasses(bool online, bool inReplay);
     void writeInputLog();
     void deliver(const std::string& line, bool logFlag);
-    bool tryDirectSet(const std::string& line);
+    bool tryDirectSet(sw::DirectSetCandidate& candidate);
     void setControllerIndex(CVarManagerWrapper& manager, int slot);
 
-    // What a slot's turn works in. Kept from frame to frame, so an unchanged
-    // template is not looked through again, and a frame allocates nothing
-    // unless it delivers a line.
-    struct TemplateWork {
-        sw::SubstitutionBuffers substitution;
-        sw::CommandLineBuffers evaluation;
-        // The line depends on the substituted text alone: while substitution
-        // gives the text of the frame before, the line is not worked out
-        // again, unless working it out failed last time.
-        std::string line;
-        bool lineCurrent = false;
-    };
-    std::array<TemplateWork, kTemplateSlots> work_;
+    // Each slot's line, kept from frame to frame.
+    std::array<sw::TemplateLine, sw::kTemplateSlots> lines_;
 };
 
 extern "C" {

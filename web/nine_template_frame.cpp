@@ -1,6 +1,5 @@
 #include "web/nine_template_frame.h"
 
-#include "stickweaver/templates/controller_values.h"
 #include "stickweaver/templates/delivery_rules.h"
 
 namespace web {
@@ -8,7 +7,7 @@ namespace web {
 namespace {
 
 // The README's four and five more of the kinds a player writes.
-constexpr std::array<const char*, 9> kTemplates = {
+constexpr std::array<const char*, sw::kTemplateSlots> kTemplates = {
     "boost_power 1+lt*2",     "steer_sensitivity 2^lslr", "camera_swivel rslr*90",
     "echo trigger at lt",     "camera_swivel 90*(rslr)",  "boost_power bt*100",
     "steer_sensitivity lsud", "echo lsup rsdown",         "camera_swivel (rsud+1)/2*lt",
@@ -40,16 +39,12 @@ std::size_t NineTemplateFrames::run(std::uint32_t first, std::uint32_t count) {
     for (std::uint32_t frame = first; frame != first + count; ++frame) {
         sw::ControllerValues = sw::readingsFromGamepad(sweepPad(frame));
         for (Slot& slot : slots_) {
-            const std::string& substituted =
-                sw::substituteVariables(slot.templateText, slot.substitution);
-            if (substituted == slot.templateText) {
+            const std::string* line = slot.line.yield(slot.templateText);
+            if (line == nullptr) {
                 continue;
             }
-            if (slot.substitution.outputRewritten) {
-                sw::evaluateCommandLine(substituted, slot.line, slot.evaluation);
-            }
-            if (sw::deliveryLogFlag(0, frame, slot.line != slot.lastDelivered)) {
-                slot.lastDelivered = slot.line;
+            if (sw::deliveryLogFlag(0, frame, *line != slot.lastDelivered)) {
+                slot.lastDelivered = *line;
                 ++decided;
             }
         }

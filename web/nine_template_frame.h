@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "stickweaver/templates/command_line.h"
-#include "stickweaver/templates/gamepad_readings.h"
-#include "stickweaver/templates/variable_substitution.h"
+#include "stickweaver/templates/console_names.h"
+#include "stickweaver/templates/controller_values.h"
+#include "stickweaver/templates/template_line.h"
 
 namespace web {
 
@@ -28,12 +28,10 @@ public:
 private:
     struct Slot {
         std::string templateText;
-        sw::SubstitutionBuffers substitution;
-        sw::CommandLineBuffers evaluation;
-        std::string line;
+        sw::TemplateLine line;
         std::string lastDelivered;
     };
-    std::array<Slot, 9> slots_;
+    std::array<Slot, sw::kTemplateSlots> slots_;
 };
 
 }  // namespace web

@@ -5,14 +5,17 @@
 "use strict";
 
 (function () {
-  const slotCount = 9;
   let pipeline = null;
+  // The module's console names: its template slots and the settings.
+  let names = null;
 
   const ready = createStickweaverPipeline().then((module) => {
     pipeline = module;
+    names = call("sw_console_names", []);
+    face.slotNames = names.slots;
+    face.slotCount = names.slots.length;
+    face.settingNames = { forceExecute: names.forceExecute, logMode: names.logMode };
   });
-
-  const numberArgs = (count) => Array(count).fill("number");
 
   function call(name, args) {
     if (!pipeline) {
@@ -48,12 +51,12 @@
   function routeFor(route, knownVariables) {
     switch (route.kind) {
       case "forcedExecute":
-        return { kind: "command", reason: executed + ": stickweaver_ForceExecute is on" };
+        return { kind: "command", reason: executed + ": " + names.forceExecute + " is on" };
       case "logFlag":
         return {
           kind: "command",
           logFlag: true,
-          reason: executed + " with the log flag: stickweaver_LogMode 1 logs every delivery",
+          reason: executed + " with the log flag: " + names.logMode + " 1 logs every delivery",
         };
       case "notOneBlank":
         return {
@@ -98,7 +101,7 @@
         reason: "never delivered: the template holds no controller variable and no implied multiplication",
       };
     }
-    return { kind: "none", reason: "never delivered: stickweaver_LogMode is " + logMode + ", outside 0 to 2" };
+    return { kind: "none", reason: "never delivered: " + names.logMode + " is " + logMode + ", outside 0 to 2" };
   }
 
   // What a template becomes for one pad reading (XInput's units) and how its
@@ -112,11 +115,14 @@
     let delivery = route.reason;
     if (answer.delivered) {
       delivery += answer.resendsLogged
-        ? " (when the line changes; every 120th active frame it is executed with the log flag instead)"
+        ? " (when the line changes; every " +
+          names.resendPeriod +
+          "th active frame it is executed with the log flag instead)"
         : " (when the line changes)";
     }
     return {
-      values: answer.values,
+      values: valuesByName(answer.values),
+      valueRows: answer.values,
       substituted: answer.substituted,
       line: answer.line,
       route,
@@ -127,9 +133,15 @@
     };
   }
 
-  // The nine slots' templates for the trace.
+  function valuesByName(rows) {
+    const values = {};
+    for (const row of rows) values[row.name] = row.value;
+    return values;
+  }
+
+  // The slots' templates for the trace.
   function setTemplates(templates) {
-    for (let slot = 0; slot < slotCount; ++slot) {
+    for (let slot = 0; slot < names.slots.length; ++slot) {
       pipeline.ccall("sw_set_template", null, ["number", "string"], [slot, String(templates[slot] || "")]);
     }
   }
@@ -153,7 +165,7 @@
           : { slot: index + 1, kind: "execute", line: slot.line, logFlag: slot.logFlag }
       );
     });
-    return { frame: answer.frame, deliveries, slots: answer.slots, values: answer.values };
+    return { frame: answer.frame, deliveries, slots: answer.slots, values: valuesByName(answer.values) };
   }
 
   // A delivery as the host program's trace prints it.
@@ -163,9 +175,8 @@
     return head + 'execute "' + delivery.line + '" (log flag ' + (delivery.logFlag ? "on" : "off") + ")";
   }
 
-  window.stickweaver = {
+  const face = {
     ready,
-    slotCount,
     explain,
     setTemplates,
     resetTrace,
@@ -174,4 +185,5 @@
     // The loaded module itself, for the benchmark's timing of whole frames.
     benchModule: () => pipeline,
   };
+  window.stickweaver = face;
 })();

@@ -3,7 +3,9 @@
 // so the benchmark can read what the page's own work costs.
 "use strict";
 
-(function () {
+// The slots and the console names come from the pipeline, so the page is
+// built once it has loaded.
+stickweaver.ready.then(function start() {
   const play = window.swPlayground;
   const slotCount = stickweaver.slotCount;
   const byId = (id) => document.getElementById(id);
@@ -63,13 +65,14 @@
   }
 
   // ---- settings --------------------------------------------------------
+  for (const label of document.querySelectorAll("[data-setting]")) {
+    label.textContent = stickweaver.settingNames[label.dataset.setting];
+  }
   const knownBox = byId("known-variables");
   if (settings.knownVariables) knownBox.value = settings.knownVariables.join("\n");
   byId("log-mode").value = String(settings.logMode);
   byId("force-execute").checked = settings.forceExecute;
   byId("hold-sticks").checked = settings.holdSticks;
-
-  let pipelineLoaded = false;
 
   function readSettings() {
     settings.knownVariables = knownBox.value.split(/\s+/).filter((name) => name !== "");
@@ -80,7 +83,7 @@
       pad.classList.toggle("hold", settings.holdSticks);
     }
     settings.templates = slots.map((slot) => slot.input.value);
-    if (pipelineLoaded) stickweaver.setTemplates(settings.templates);
+    stickweaver.setTemplates(settings.templates);
     play.fragmentState.write(settings);
   }
 
@@ -89,7 +92,7 @@
   const slotTemplate = byId("slot-template");
   for (let index = 0; index < slotCount; ++index) {
     const node = slotTemplate.content.firstElementChild.cloneNode(true);
-    const name = "aCommand" + (index + 1);
+    const name = stickweaver.slotNames[index];
     node.querySelector(".slot-name").textContent = name;
     node.dataset.slot = String(index + 1);
     const input = node.querySelector(".template");
@@ -144,25 +147,28 @@
 
   // ---- values ----------------------------------------------------------
   const valueRows = new Map();
-  function showValues(values) {
+  function showValues(rows) {
     const table = byId("values");
-    for (const [name, value] of Object.entries(values)) {
+    for (const { name, value, low } of rows) {
       let row = valueRows.get(name);
       if (!row) {
         const tr = table.insertRow();
         tr.dataset.name = name;
         tr.insertCell().textContent = name;
         const bar = tr.insertCell();
-        bar.innerHTML = '<div class="bar"><span></span><div class="zero" style="left:50%"></div></div>';
+        // A bar spans its value's range: 0 to 1, or -1 to 1 with zero in the middle.
+        const zero = low < 0 ? 50 : 0;
+        bar.innerHTML = `<div class="bar"><span></span><div class="zero" style="left:${zero}%"></div></div>`;
         const number = tr.insertCell();
         number.className = "number";
-        row = { fill: bar.querySelector("span"), number };
+        row = { fill: bar.querySelector("span"), number, low };
         valueRows.set(name, row);
       }
-      // Every bar spans -1 to 1 with zero in the middle.
-      const clamped = Math.max(-1, Math.min(1, value));
-      row.fill.style.left = 50 + Math.min(0, clamped) * 50 + "%";
-      row.fill.style.width = Math.abs(clamped) * 50 + "%";
+      const clamped = Math.max(row.low, Math.min(1, value));
+      const scale = 100 / (1 - row.low);
+      const zero = -row.low * scale;
+      row.fill.style.left = zero + Math.min(0, clamped) * scale + "%";
+      row.fill.style.width = Math.abs(clamped) * scale + "%";
       setText(row.number, value.toFixed(4));
     }
   }
@@ -187,7 +193,7 @@
     let values = null;
     slots.forEach((slot, index) => {
       const answer = stickweaver.explain(settings.templates[index], pad, options);
-      values = answer.values;
+      values = answer.valueRows;
       showSlot(slot, answer);
       slot.plot.push(answer.lineValue);
       slot.plot.draw();
@@ -213,13 +219,9 @@
   document.addEventListener("input", readSettings);
   document.addEventListener("change", readSettings);
 
-  stickweaver.ready.then(() => {
-    pipelineLoaded = true;
-    readSettings();
-    trace.start();
-    requestAnimationFrame(loop);
-    document.body.dataset.ready = "1";
-  });
+  readSettings();
+  trace.start();
+  requestAnimationFrame(loop);
 
   // For tests and the benchmark: run updates by hand, and read their times.
   Object.assign(play, {
@@ -238,4 +240,5 @@
     trace,
     settings: () => JSON.parse(JSON.stringify(settings)),
   });
-})();
+  document.body.dataset.ready = "1";
+});

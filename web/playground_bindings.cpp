@@ -1,9 +1,11 @@
 // The playground page's way into the template pipeline. Every answer the page
 // shows (values, texts, line, route, failed words, which frames deliver) is
-// computed here by the pipeline itself; this file only passes arguments in and
-// writes the answers out as JSON for the page's script to read.
+// computed here by the pipeline itself, through the same TemplateLine,
+// delivery rules and value table as the module's dispatch; this file only
+// passes arguments in and writes the answers out as JSON for the page.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -12,29 +14,23 @@
 
 #include <fmt/format.h>
 
-#include "stickweaver/templates/command_line.h"
+#include "stickweaver/templates/console_names.h"
 #include "stickweaver/templates/controller_values.h"
 #include "stickweaver/templates/delivery_rules.h"
-#include "stickweaver/templates/gamepad_readings.h"
-#include "stickweaver/templates/variable_substitution.h"
+#include "stickweaver/templates/template_line.h"
 #include "web/json_writer.h"
-#include "web/line_route.h"
 #include "web/nine_template_frame.h"
 
 namespace {
 
-constexpr std::size_t kSlots = 9;
-
 // What one template slot keeps from frame to frame, as the module keeps it.
 struct SlotState {
     std::string templateText;
-    sw::SubstitutionBuffers substitution;
-    sw::CommandLineBuffers evaluation;
-    std::string line;
+    sw::TemplateLine line;
     std::string lastDelivered;
 };
 
-std::array<SlotState, kSlots> slots;
+std::array<SlotState, sw::kTemplateSlots> slots;
 std::uint32_t traceFrames = 0;
 std::string answer;
 
@@ -44,20 +40,40 @@ sw::RawGamepad padOf(int lt, int rt, int lx, int ly, int rx, int ry) {
                           static_cast<std::int16_t>(rx), static_cast<std::int16_t>(ry)};
 }
 
+// The fifteen values in the table's order, each with its range.
 void writeValues(web::JsonWriter& json) {
-    json.key("values").beginObject();
-    for (const auto& [name, value] : sw::VariableTable) {
-        json.key(name).number(value);
+    json.key("values").beginArray();
+    for (const sw::ControllerValue& value : sw::kControllerValueTable) {
+        json.beginObject().key("name").string(value.name);
+        json.key("value").number(sw::ControllerValues.*value.member);
+        json.key("low").number(value.range == sw::ValueRange::ZeroToOne ? 0.0f : -1.0f);
+        json.endObject();
     }
-    json.endObject();
+    json.endArray();
 }
 
-void writeFailedWords(web::JsonWriter& json, const sw::CommandLineBuffers& evaluation) {
+void writeFailedWords(web::JsonWriter& json, const sw::TemplateLine& line) {
     json.key("failedWords").beginArray();
-    for (const auto& span : evaluation.failedWords) {
+    for (const auto& span : line.failedWords()) {
         json.beginArray().number(span.start).number(span.length).endArray();
     }
     json.endArray();
+}
+
+std::string_view wayName(sw::DeliveryWay way) {
+    switch (way) {
+        case sw::DeliveryWay::ForcedExecute:
+            return "forcedExecute";
+        case sw::DeliveryWay::LoggedExecute:
+            return "logFlag";
+        case sw::DeliveryWay::NotOneBlank:
+            return "notOneBlank";
+        case sw::DeliveryWay::ValueNotNumber:
+            return "valueNotNumber";
+        case sw::DeliveryWay::DirectSetCandidate:
+            return "directSetCandidate";
+    }
+    return "unknown";
 }
 
 // The host's explain prints a direct set's value with "%g"; its console
@@ -68,26 +84,34 @@ std::string printfG(float value) {
     return text.data();
 }
 
-void writeRoute(web::JsonWriter& json, const web::LineRoute& route) {
-    json.key("route").beginObject().key("kind").string(web::routeKindName(route.kind));
-    if (route.kind == web::RouteKind::DirectSetCandidate) {
-        const float value = route.candidate.value;
-        json.key("name").string(route.candidate.name).key("value").number(value);
+void writeRoute(web::JsonWriter& json, const std::string& line, bool forceExecute, bool logFlag) {
+    const sw::DeliveryRoute route = sw::deliveryRoute(line, forceExecute, logFlag);
+    json.key("route").beginObject().key("kind").string(wayName(route.way));
+    if (route.candidate) {
+        const float value = route.candidate->value;
+        json.key("name").string(route.candidate->name).key("value").number(value);
         json.key("valueG").string(printfG(value));
         json.key("valueShortest").string(fmt::format("{}", value));
-    } else if (route.kind == web::RouteKind::NotOneBlank) {
-        json.key("blanks").number(route.blanks);
+    } else if (route.way == sw::DeliveryWay::NotOneBlank) {
+        json.key("blanks").number(
+            static_cast<std::size_t>(std::count(line.begin(), line.end(), ' ')));
     }
     json.endObject();
 }
 
-// The value a line of the direct-set shape carries, settings aside: the
-// number the page plots for its slot.
+// The number a line carries, settings aside: what the page plots for its
+// slot. A line goes as a direct set only in the shape that carries one.
 void writeLineValue(web::JsonWriter& json, const std::string& line) {
-    const sw::DirectSetSplit split = sw::splitDirectSet(line);
-    if (split.candidate) {
-        json.key("lineValue").number(split.candidate->value);
+    const sw::DeliveryRoute route = sw::deliveryRoute(line, false, false);
+    if (route.candidate) {
+        json.key("lineValue").number(route.candidate->value);
     }
+}
+
+void writeLine(web::JsonWriter& json, const sw::TemplateLine& slotLine, const std::string& line) {
+    json.key("line").string(line);
+    writeFailedWords(json, slotLine);
+    writeLineValue(json, line);
 }
 
 }  // namespace
@@ -99,38 +123,46 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* sw_explain(const char* templateText, int lt, int rt, int lx,
                                             int ly, int rx, int ry, int forceExecute, int logMode) {
     sw::ControllerValues = sw::readingsFromGamepad(padOf(lt, rt, lx, ly, rx, ry));
-    sw::SubstitutionBuffers substitution;
-    sw::CommandLineBuffers evaluation;
     const std::string templ(templateText);
-    const std::string& substituted = sw::substituteVariables(templ, substitution);
+    sw::TemplateLine slotLine;
+    const std::string* line = slotLine.yield(templ);
     web::JsonWriter json;
     json.beginObject();
     writeValues(json);
     json.key("empty").boolean(templ.empty());
-    json.key("substituted").string(substituted);
-    const bool unchanged = substituted == templ;
-    json.key("unchanged").boolean(unchanged);
-    std::string line;
-    if (!unchanged) {
-        sw::evaluateCommandLine(substituted, line, evaluation);
-    }
-    json.key("line").string(line);
-    writeFailedWords(json, evaluation);
-    writeLineValue(json, line);
+    json.key("substituted").string(templ.empty() ? std::string() : slotLine.substituted());
+    json.key("unchanged").boolean(line == nullptr);
+    writeLine(json, slotLine, line ? *line : std::string());
     const std::optional<bool> logFlag = sw::deliveryLogFlag(logMode, 1, true);
-    json.key("delivered").boolean(!templ.empty() && !unchanged && logFlag.has_value());
+    json.key("delivered").boolean(line != nullptr && logFlag.has_value());
     json.key("resendsLogged")
         .boolean(sw::deliveryLogFlag(logMode, sw::kAlwaysLogPeriod, false).has_value());
-    if (logFlag) {
-        writeRoute(json, web::routeOf(line, forceExecute != 0, *logFlag));
+    if (line && logFlag) {
+        writeRoute(json, *line, forceExecute != 0, *logFlag);
     }
     json.endObject();
     answer = json.text();
     return answer.c_str();
 }
 
+// The console names the page shows: the slots and the settings it offers.
+EMSCRIPTEN_KEEPALIVE const char* sw_console_names() {
+    web::JsonWriter json;
+    json.beginObject().key("slots").beginArray();
+    for (std::size_t slot = 0; slot < sw::kTemplateSlots; ++slot) {
+        json.string(sw::templateSlotName(slot));
+    }
+    json.endArray();
+    json.key("forceExecute").string(sw::kForceExecuteSetting);
+    json.key("logMode").string(sw::kLogModeSetting);
+    json.key("resendPeriod").number(sw::kAlwaysLogPeriod);
+    json.endObject();
+    answer = json.text();
+    return answer.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE void sw_set_template(int slot, const char* templateText) {
-    if (slot >= 0 && static_cast<std::size_t>(slot) < kSlots) {
+    if (slot >= 0 && static_cast<std::size_t>(slot) < slots.size()) {
         slots[static_cast<std::size_t>(slot)].templateText = templateText;
     }
 }
@@ -151,25 +183,17 @@ EMSCRIPTEN_KEEPALIVE const char* sw_trace_frame(int lt, int rt, int lx, int ly, 
     ++traceFrames;
     web::JsonWriter json;
     json.beginObject().key("frame").number(traceFrames).key("slots").beginArray();
-    for (std::size_t index = 0; index < kSlots; ++index) {
-        SlotState& slot = slots[index];
+    for (SlotState& slot : slots) {
         json.beginObject();
-        if (!slot.templateText.empty()) {
-            const std::string& substituted =
-                sw::substituteVariables(slot.templateText, slot.substitution);
-            json.key("substituted").string(substituted);
-            if (substituted != slot.templateText) {
-                sw::evaluateCommandLine(substituted, slot.line, slot.evaluation);
-                json.key("line").string(slot.line);
-                writeFailedWords(json, slot.evaluation);
-                writeLineValue(json, slot.line);
-                const std::optional<bool> logFlag =
-                    sw::deliveryLogFlag(logMode, traceFrames, slot.line != slot.lastDelivered);
-                if (logFlag) {
-                    json.key("logFlag").boolean(*logFlag);
-                    writeRoute(json, web::routeOf(slot.line, forceExecute != 0, *logFlag));
-                    slot.lastDelivered = slot.line;
-                }
+        const std::string* line = slot.line.yield(slot.templateText);
+        if (line != nullptr) {
+            writeLine(json, slot.line, *line);
+            const std::optional<bool> logFlag =
+                sw::deliveryLogFlag(logMode, traceFrames, *line != slot.lastDelivered);
+            if (logFlag) {
+                json.key("logFlag").boolean(*logFlag);
+                writeRoute(json, *line, forceExecute != 0, *logFlag);
+                slot.lastDelivered = *line;
             }
         }
         json.endObject();

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "stickweaver/templates/console_names.h"
+
 // Ties what the host saw in one processCommands pass to the slots' last
 // delivered lines, without knowing which slot sent what.
 namespace delivery_matching {
 
-inline constexpr std::size_t kSlots = 9;
+inline constexpr std::size_t kSlots = sw::kTemplateSlots;
 using SlotLines = std::array<std::string, kSlots>;
 
 struct SeenDelivery {

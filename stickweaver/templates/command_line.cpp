@@ -26,7 +26,9 @@ static bool isOperatorByte(char c) {
     return kOperatorBytes[static_cast<unsigned char>(c)];
 }
 
-static bool holdsTrigger(TextView word) {
+// A word with an operator or a '~' is arithmetic; any other word, a number
+// included, is sent as written.
+static bool needsEvaluating(TextView word) {
     return std::any_of(word.begin(), word.end(),
                        [](char c) { return isOperatorByte(c) || c == '~'; });
 }
@@ -84,16 +86,16 @@ static float toNearestFloat(double value) {
 // (a division by a trigger at rest) fails again every frame.
 static void appendEvaluatedWord(TextView word, Text& result, CommandLineBuffers& buffers) {
     // Only a word with a '~' needs a copy to read it as '-'.
-    TextView copy = word;
+    TextView expression = word;
     if (word.find('~') != TextView::npos) {
         Text& edited = buffers.word;
         edited.assign(word);
         std::replace(edited.begin(), edited.end(), '~', '-');
-        copy = edited;
+        expression = edited;
     }
     const std::size_t sizeBefore = result.size();
     try {
-        const EvaluationResult evaluated = tryEvaluateExpression(copy, buffers.stacks);
+        const EvaluationResult evaluated = tryEvaluateExpression(expression, buffers.stacks);
         if (evaluated.failure == EvaluationFailure::None) {
             appendSixDecimals(toNearestFloat(evaluated.value), result);
             return;
@@ -102,8 +104,8 @@ static void appendEvaluatedWord(TextView word, Text& result, CommandLineBuffers&
         // Any other failure (memory running out) passes the word through too.
         result.resize(sizeBefore);
     }
-    buffers.failedWords.push_back({sizeBefore, copy.size()});
-    result += copy;
+    buffers.failedWords.push_back({sizeBefore, expression.size()});
+    result += expression;
 }
 
 void evaluateCommandLine(TextView line, Text& result, CommandLineBuffers& buffers) {
@@ -124,7 +126,7 @@ void evaluateCommandLine(TextView line, Text& result, CommandLineBuffers& buffer
             }
             wroteWord = true;
             const TextView word = stripped.substr(wordStart, wordEnd - wordStart);
-            if (holdsTrigger(word)) {
+            if (needsEvaluating(word)) {
                 appendEvaluatedWord(word, result, buffers);
             } else {
                 result += word;

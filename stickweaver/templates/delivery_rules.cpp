@@ -20,16 +20,23 @@ std::optional<bool> deliveryLogFlag(int logMode, std::uint32_t frameCounter, boo
     }
 }
 
-DirectSetSplit splitDirectSet(const Text& line) {
+DeliveryRoute deliveryRoute(TextView line, bool forceExecute, bool logFlag) {
+    if (forceExecute) {
+        return {DeliveryWay::ForcedExecute, std::nullopt};
+    }
+    if (logFlag) {
+        return {DeliveryWay::LoggedExecute, std::nullopt};
+    }
     const std::size_t blank = line.find(' ');
-    if (blank == Text::npos || line.find(' ', blank + 1) != Text::npos) {
-        return {std::nullopt, DirectSetRefusal::NotOneBlank};
+    if (blank == TextView::npos || line.find(' ', blank + 1) != TextView::npos) {
+        return {DeliveryWay::NotOneBlank, std::nullopt};
     }
-    const std::optional<float> value = parseLeadingFloat(TextView(line).substr(blank + 1));
+    const std::optional<float> value = parseLeadingFloat(line.substr(blank + 1));
     if (!value) {
-        return {std::nullopt, DirectSetRefusal::ValueNotNumber};
+        return {DeliveryWay::ValueNotNumber, std::nullopt};
     }
-    return {DirectSetCandidate{line.substr(0, blank), *value}, DirectSetRefusal::NotOneBlank};
+    return {DeliveryWay::DirectSetCandidate,
+            DirectSetCandidate{Text(line.substr(0, blank)), *value}};
 }
 
 }  // namespace sw

@@ -21,15 +21,25 @@ struct DirectSetCandidate {
     float value;
 };
 
-// Why a line cannot be a direct set, before the host is asked about the name.
-enum class DirectSetRefusal { NotOneBlank, ValueNotNumber };
-
-// Splits a line of exactly one blank into name and value, converting the
-// value text's leading number; otherwise says why not. Never throws.
-struct DirectSetSplit {
-    std::optional<DirectSetCandidate> candidate;
-    DirectSetRefusal refusal = DirectSetRefusal::NotOneBlank;
+// How a delivered line goes to the console, with the first reason that
+// decided it, in the order they are asked. Every way but DirectSetCandidate
+// executes the line; a candidate is set directly when the host knows its name
+// and executed otherwise.
+enum class DeliveryWay {
+    ForcedExecute,   // ForceExecute is on
+    LoggedExecute,   // the line goes with the log flag
+    NotOneBlank,     // a direct set needs exactly one blank
+    ValueNotNumber,  // the text after the blank does not start with a number
+    DirectSetCandidate,
 };
-DirectSetSplit splitDirectSet(const Text& line);
+
+struct DeliveryRoute {
+    DeliveryWay way = DeliveryWay::NotOneBlank;
+    std::optional<DirectSetCandidate> candidate;  // only with DirectSetCandidate
+};
+
+// How line, delivered with logFlag, goes: the value text's leading number is
+// converted as the direct set would set it. Never throws but std::bad_alloc.
+DeliveryRoute deliveryRoute(TextView line, bool forceExecute, bool logFlag);
 
 }  // namespace sw

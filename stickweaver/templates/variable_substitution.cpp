@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,32 +22,28 @@ std::map<std::string, float> VariableTable;
 namespace {
 
 struct Variable {
-    TextView name;
+    const char* name;
+    std::size_t length;
     float ControllerReadings::*value;
 };
 
 // In the table's byte-wise key order, which is the order of substitution.
-constexpr std::array<Variable, kVariableCount> kVariablesInKeyOrder = {{
-    {"bt", &ControllerReadings::bt},
-    {"lsdown", &ControllerReadings::lsdown},
-    {"lsleft", &ControllerReadings::lsleft},
-    {"lslr", &ControllerReadings::lslr},
-    {"lsright", &ControllerReadings::lsright},
-    {"lsud", &ControllerReadings::lsud},
-    {"lsup", &ControllerReadings::lsup},
-    {"lt", &ControllerReadings::lt},
-    {"rsdown", &ControllerReadings::rsdown},
-    {"rsleft", &ControllerReadings::rsleft},
-    {"rslr", &ControllerReadings::rslr},
-    {"rsright", &ControllerReadings::rsright},
-    {"rsud", &ControllerReadings::rsud},
-    {"rsup", &ControllerReadings::rsup},
-    {"rt", &ControllerReadings::rt},
-}};
-static_assert(std::is_sorted(kVariablesInKeyOrder.begin(), kVariablesInKeyOrder.end(),
-                             [](const Variable& left, const Variable& right) {
-                                 return left.name < right.name;
-                             }));
+constexpr std::array<Variable, kControllerValueCount> kVariablesInKeyOrder = [] {
+    std::array<Variable, kControllerValueCount> variables{};
+    for (std::size_t i = 0; i < variables.size(); ++i) {
+        const ControllerValue& value = kControllerValueTable[i];
+        variables[i] = {value.name, std::string_view(value.name).size(), value.member};
+    }
+    std::sort(variables.begin(), variables.end(), [](const Variable& left, const Variable& right) {
+        return std::string_view(left.name) < std::string_view(right.name);
+    });
+    return variables;
+}();
+
+// Spelled out for the counting build, whose text type counts a length taken.
+TextView nameOf(const Variable& variable) {
+    return TextView(variable.name, variable.length);
+}
 
 using NameSet = std::bitset<kVariablesInKeyOrder.size()>;
 
@@ -78,8 +75,7 @@ Values refreshVariableTable() {
     }
     if (VariableTable.size() != kVariablesInKeyOrder.size()) {
         for (const Variable& variable : kVariablesInKeyOrder) {
-            VariableTable.insert_or_assign(std::string(variable.name.data(), variable.name.size()),
-                                           0.0f);
+            VariableTable.insert_or_assign(std::string(variable.name, variable.length), 0.0f);
         }
     } else if (std::memcmp(values.data(), lastWritten.data(), sizeof(Values)) == 0) {
         return values;
@@ -129,7 +125,7 @@ void lowerCase(TextView text, Text& lower) {
 NameSet namesIn(TextView search) {
     NameSet present;
     for (std::size_t index = 0; index < kVariablesInKeyOrder.size(); ++index) {
-        present[index] = search.find(kVariablesInKeyOrder[index].name) != TextView::npos;
+        present[index] = search.find(nameOf(kVariablesInKeyOrder[index])) != TextView::npos;
     }
     return present;
 }
@@ -150,7 +146,7 @@ char nameStartByte(std::size_t variable, bool star) {
 // behind the occurrence just taken. A '*' goes before the number when the
 // byte in front is a digit. Returns how many occurrences it took.
 std::size_t takeName(std::size_t variable, Text& search) {
-    const TextView name = kVariablesInKeyOrder[variable].name;
+    const TextView name = nameOf(kVariablesInKeyOrder[variable]);
     std::size_t taken = 0;
     for (std::size_t found = search.find(name); found != Text::npos;
          found = search.find(name, found + name.size())) {
@@ -180,7 +176,7 @@ void piecesFromTakenNames(SubstitutionBuffers& buffers) {
         const std::size_t variable = code / 2;
         buffers.pieces.push_back(
             {runStart, position - runStart, static_cast<std::uint8_t>(variable), code % 2 != 0});
-        const std::size_t end = position + kVariablesInKeyOrder[variable].name.size();
+        const std::size_t end = position + kVariablesInKeyOrder[variable].length;
         for (; position < end; ++position) {
             search[position] = lowerCase(templateBytes[position]);
         }
@@ -341,7 +337,7 @@ void substituteNameByName(SubstitutionBuffers& buffers, const Values& values) {
     const NameSet names = namesToSearch(buffers, values);
     for (std::size_t index = 0; index < values.size(); ++index) {
         if (names.test(index)) {
-            substituteName(buffers, kVariablesInKeyOrder[index].name, values[index]);
+            substituteName(buffers, nameOf(kVariablesInKeyOrder[index]), values[index]);
         }
     }
 }

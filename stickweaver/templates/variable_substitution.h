@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "stickweaver/templates/controller_values.h"
 #include "stickweaver/templates/text.h"
 
 namespace sw {
@@ -22,9 +23,6 @@ extern std::map<std::string, float> VariableTable;
 // and before a name that follows a digit. Refreshes VariableTable from
 // ControllerValues first. Raises nothing but std::bad_alloc.
 Text substituteVariables(const Text& templateText);
-
-// The fifteen controller variables that a template can name.
-inline constexpr std::size_t kVariableCount = 15;
 
 // One piece of a substituted template: a run of the template's bytes (once
 // the implied '*' are in), then the number text of a name, with a '*' in
@@ -50,14 +48,14 @@ struct SubstitutionBuffers {
     Text lastTemplate;
     Text startOutput;
     Text startSearch;
-    std::bitset<kVariableCount> namesInTemplate;
+    std::bitset<kControllerValueCount> namesInTemplate;
     std::vector<TemplatePiece> pieces;
     // The values (bit for bit) that the pieces last gave output with; none
     // while output came another way. As long as the template's names keep
     // these values, output is still the text.
-    std::optional<std::array<float, kVariableCount>> piecesWrittenWith;
+    std::optional<std::array<float, kControllerValueCount>> piecesWrittenWith;
     // The number text of each name in the template, as the pieces last wrote it.
-    std::array<Text, kVariableCount> numberTexts;
+    std::array<Text, kControllerValueCount> numberTexts;
     // Whether the last call wrote output afresh; when false, output is the
     // text the call before gave.
     bool outputRewritten = false;

@@ -29,7 +29,7 @@ TEST(LiveViewText, ShowsValuesInTwoColumnsAndOneLinePerTemplate) {
     values.lt = 0.5f;
     values.lsud = -1.0f;
     values.lsdown = 1.0f;
-    std::array<SlotView, kTemplateSlots> slots{};
+    std::array<SlotView, sw::kTemplateSlots> slots{};
     slots[0] = {"boost_power lt*2", "boost_power 1.000000"};
     slots[4] = {"say rt", ""};
     const auto lines = liveViewLines("slot 0", values, slots, 100);
@@ -47,7 +47,7 @@ TEST(LiveViewText, ShowsValuesInTwoColumnsAndOneLinePerTemplate) {
 }
 
 TEST(LiveViewText, NoLineIsWiderThanTheTerminal) {
-    std::array<SlotView, kTemplateSlots> slots{};
+    std::array<SlotView, sw::kTemplateSlots> slots{};
     for (auto& line : liveViewLines("slot 0", {}, slots, 30)) {
         EXPECT_LE(line.size(), 30u) << line;
     }

@@ -124,7 +124,7 @@ protected:
         for (int slot = 1; slot <= 9; ++slot) {
             setTemplate(slot, templates[slot - 1]);
         }
-        recorded_.reserve(2 * kTemplateSlots);
+        recorded_.reserve(2 * sw::kTemplateSlots);
         host->setDeliveryObserver([this](const Delivery& d) { recorded_.push_back(d); });
         // Counted, not kept: a growing list of lines would reallocate now in
         // a frame, now in a replay.
@@ -210,7 +210,7 @@ TEST_F(DeliveringFrames, AllocateOnlyInsideTheConsole) {
             SCOPED_TRACE(testing::Message() << "frame " << frame);
             frameAllocations += allocationsOfFrame(frame);
             const std::vector<Delivery> delivered = recorded_;
-            ASSERT_EQ(delivered.size(), kTemplateSlots);
+            ASSERT_EQ(delivered.size(), sw::kTemplateSlots);
             loggedDeliveries += static_cast<std::size_t>(std::count_if(
                 delivered.begin(), delivered.end(), [](const Delivery& d) { return d.logFlag; }));
             consoleAllocations += allocationsOfReplaying(delivered);

@@ -270,7 +270,7 @@ TEST_F(ModuleOnLoad, MembersStartAtTheirDefaults) {
     EXPECT_FALSE(*p.forceExecute);
     EXPECT_FALSE(*p.workWhileSpectating);
     EXPECT_FALSE(p.replayPlaybackActive);
-    for (std::size_t i = 0; i < kTemplateSlots; ++i) {
+    for (std::size_t i = 0; i < sw::kTemplateSlots; ++i) {
         ASSERT_NE(p.commands[i], nullptr);
         EXPECT_EQ(*p.commands[i], "");
         EXPECT_EQ(p.lastCommands[i], "");

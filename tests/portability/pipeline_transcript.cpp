@@ -25,8 +25,8 @@
 #include "stickweaver/templates/command_line.h"
 #include "stickweaver/templates/controller_values.h"
 #include "stickweaver/templates/delivery_rules.h"
-#include "stickweaver/templates/gamepad_readings.h"
 #include "stickweaver/templates/number_text.h"
+#include "stickweaver/templates/template_line.h"
 #include "stickweaver/templates/variable_substitution.h"
 
 namespace {
@@ -122,26 +122,10 @@ void printBits(double value) {
     std::printf("%016llx", static_cast<unsigned long long>(sw::bitPattern<std::uint64_t>(value)));
 }
 
-struct NamedValue {
-    const char* name;
-    float ControllerReadings::*member;
-};
-
-constexpr NamedValue kReadingNames[] = {
-    {"lt", &ControllerReadings::lt},           {"rt", &ControllerReadings::rt},
-    {"bt", &ControllerReadings::bt},           {"lsup", &ControllerReadings::lsup},
-    {"lsdown", &ControllerReadings::lsdown},   {"lsleft", &ControllerReadings::lsleft},
-    {"lsright", &ControllerReadings::lsright}, {"rsup", &ControllerReadings::rsup},
-    {"rsdown", &ControllerReadings::rsdown},   {"rsleft", &ControllerReadings::rsleft},
-    {"rsright", &ControllerReadings::rsright}, {"lsud", &ControllerReadings::lsud},
-    {"rsud", &ControllerReadings::rsud},       {"lslr", &ControllerReadings::lslr},
-    {"rslr", &ControllerReadings::rslr},
-};
-
 // The readings that are not +0, by bit pattern.
 void printReadings(const ControllerReadings& readings) {
     std::printf("readings:");
-    for (const NamedValue& named : kReadingNames) {
+    for (const sw::ControllerValue& named : sw::kControllerValueTable) {
         const float value = readings.*named.member;
         if (sw::bitPattern<std::uint32_t>(value) != 0) {
             std::printf(" %s=", named.name);
@@ -152,12 +136,12 @@ void printReadings(const ControllerReadings& readings) {
 }
 
 void printDirectSet(const std::string& line) {
-    const sw::DirectSetSplit split = sw::splitDirectSet(line);
-    if (split.candidate) {
-        std::printf("direct set: [%s] ", split.candidate->name.c_str());
-        printBits(split.candidate->value);
+    const sw::DeliveryRoute route = sw::deliveryRoute(line, false, false);
+    if (route.candidate) {
+        std::printf("direct set: [%s] ", route.candidate->name.c_str());
+        printBits(route.candidate->value);
         std::printf("\n");
-    } else if (split.refusal == sw::DirectSetRefusal::NotOneBlank) {
+    } else if (route.way == sw::DeliveryWay::NotOneBlank) {
         std::printf("direct set: no, not one blank\n");
     } else {
         std::printf("direct set: no, value not a number\n");
@@ -166,6 +150,7 @@ void printDirectSet(const std::string& line) {
 
 void printPipeline() {
     std::printf("== template, substituted text, line\n");
+    sw::TemplateLine slotLine;
     for (const PipelineCase& c : pipelineCases()) {
         sw::ControllerValues = c.readings;
         const std::string substituted = sw::substituteVariables(c.templateText);
@@ -174,6 +159,9 @@ void printPipeline() {
         printReadings(c.readings);
         std::printf("substituted: [%s]\nline: [%s]\n", substituted.c_str(), line.c_str());
         printDirectSet(line);
+        // What a slot delivers, kept from case to case as a slot keeps it.
+        const std::string* yielded = slotLine.yield(c.templateText);
+        std::printf("slot yields: %s\n", yielded ? ("[" + *yielded + "]").c_str() : "nothing");
     }
 }
 
