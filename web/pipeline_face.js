@@ -104,13 +104,12 @@
     return { kind: "none", reason: "never delivered: " + names.logMode + " is " + logMode + ", outside 0 to 2" };
   }
 
-  // What a template becomes for one pad reading (XInput's units) and how its
-  // line goes when it changes. options: {knownVariables, forceExecute, logMode}.
-  function explain(template, pad, options) {
-    const o = options || {};
-    const logMode = o.logMode === undefined ? 0 : o.logMode;
-    const answer = call("sw_explain", [String(template), ...padArgs(pad), o.forceExecute ? 1 : 0, logMode]);
-    const route = answer.delivered ? routeFor(answer.route, o.knownVariables) : neverDelivered(answer, logMode);
+  // An explanation as scripts and the page read it.
+  function explanationFrom(answer, values, options) {
+    const logMode = options.logMode === undefined ? 0 : options.logMode;
+    const route = answer.delivered
+      ? routeFor(answer.route, options.knownVariables)
+      : neverDelivered(answer, logMode);
     // The host program's whole delivery sentence, with when the line goes.
     let delivery = route.reason;
     if (answer.delivered) {
@@ -121,8 +120,8 @@
         : " (when the line changes)";
     }
     return {
-      values: valuesByName(answer.values),
-      valueRows: answer.values,
+      values: valuesByName(values),
+      valueRows: values,
       substituted: answer.substituted,
       line: answer.line,
       route,
@@ -131,6 +130,23 @@
       delivered: answer.delivered,
       delivery,
     };
+  }
+
+  // What a template becomes for one pad reading (XInput's units) and how its
+  // line goes when it changes. options: {knownVariables, forceExecute, logMode}.
+  function explain(template, pad, options) {
+    const o = options || {};
+    const logMode = o.logMode === undefined ? 0 : o.logMode;
+    const answer = call("sw_explain", [String(template), ...padArgs(pad), o.forceExecute ? 1 : 0, logMode]);
+    return explanationFrom(answer, answer.values, o);
+  }
+
+  // explain for the templates of every slot (setTemplates) in one call.
+  function explainSlots(pad, options) {
+    const o = options || {};
+    const logMode = o.logMode === undefined ? 0 : o.logMode;
+    const answer = call("sw_explain_slots", [...padArgs(pad), o.forceExecute ? 1 : 0, logMode]);
+    return answer.slots.map((slot) => explanationFrom(slot, answer.values, o));
   }
 
   function valuesByName(rows) {
@@ -178,6 +194,7 @@
   const face = {
     ready,
     explain,
+    explainSlots,
     setTemplates,
     resetTrace,
     traceFrame,

@@ -190,15 +190,14 @@ stickweaver.ready.then(function start() {
       forceExecute: settings.forceExecute,
       logMode: settings.logMode,
     };
-    let values = null;
-    slots.forEach((slot, index) => {
-      const answer = stickweaver.explain(settings.templates[index], pad, options);
-      values = answer.valueRows;
+    const answers = stickweaver.explainSlots(pad, options);
+    answers.forEach((answer, index) => {
+      const slot = slots[index];
       showSlot(slot, answer);
       slot.plot.push(answer.lineValue);
       slot.plot.draw();
     });
-    showValues(values);
+    showValues(answers[0].valueRows);
     if (trace.frame(pad, options)) trace.show();
     updateTimes.push(performance.now() - began);
     if (updateTimes.length > updateTimesKept) updateTimes.splice(0, updateTimes.length - updateTimesKept);

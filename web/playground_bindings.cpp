@@ -23,11 +23,13 @@
 
 namespace {
 
-// What one template slot keeps from frame to frame, as the module keeps it.
+// What one template slot keeps from frame to frame, as the module keeps it,
+// and the line the page shows for it, kept apart from the trace's.
 struct SlotState {
     std::string templateText;
     sw::TemplateLine line;
     std::string lastDelivered;
+    sw::TemplateLine shownLine;
 };
 
 std::array<SlotState, sw::kTemplateSlots> slots;
@@ -114,6 +116,23 @@ void writeLine(web::JsonWriter& json, const sw::TemplateLine& slotLine, const st
     writeLineValue(json, line);
 }
 
+// The fields of one explanation, into the object being written.
+void writeExplanation(web::JsonWriter& json, sw::TemplateLine& slotLine,
+                      const std::string& templateText, bool forceExecute, int logMode) {
+    const std::string* line = slotLine.yield(templateText);
+    json.key("empty").boolean(templateText.empty());
+    json.key("substituted").string(templateText.empty() ? std::string() : slotLine.substituted());
+    json.key("unchanged").boolean(line == nullptr);
+    writeLine(json, slotLine, line ? *line : std::string());
+    const std::optional<bool> logFlag = sw::deliveryLogFlag(logMode, 1, true);
+    json.key("delivered").boolean(line != nullptr && logFlag.has_value());
+    json.key("resendsLogged")
+        .boolean(sw::deliveryLogFlag(logMode, sw::kAlwaysLogPeriod, false).has_value());
+    if (line && logFlag) {
+        writeRoute(json, *line, forceExecute, *logFlag);
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -123,24 +142,32 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* sw_explain(const char* templateText, int lt, int rt, int lx,
                                             int ly, int rx, int ry, int forceExecute, int logMode) {
     sw::ControllerValues = sw::readingsFromGamepad(padOf(lt, rt, lx, ly, rx, ry));
-    const std::string templ(templateText);
     sw::TemplateLine slotLine;
-    const std::string* line = slotLine.yield(templ);
     web::JsonWriter json;
     json.beginObject();
     writeValues(json);
-    json.key("empty").boolean(templ.empty());
-    json.key("substituted").string(templ.empty() ? std::string() : slotLine.substituted());
-    json.key("unchanged").boolean(line == nullptr);
-    writeLine(json, slotLine, line ? *line : std::string());
-    const std::optional<bool> logFlag = sw::deliveryLogFlag(logMode, 1, true);
-    json.key("delivered").boolean(line != nullptr && logFlag.has_value());
-    json.key("resendsLogged")
-        .boolean(sw::deliveryLogFlag(logMode, sw::kAlwaysLogPeriod, false).has_value());
-    if (line && logFlag) {
-        writeRoute(json, *line, forceExecute != 0, *logFlag);
-    }
+    writeExplanation(json, slotLine, templateText, forceExecute != 0, logMode);
     json.endObject();
+    answer = json.text();
+    return answer.c_str();
+}
+
+// The same for every slot's template at once, as the page shows them in each
+// update. Each slot keeps its TemplateLine, so a template that did not change
+// is not looked through again.
+EMSCRIPTEN_KEEPALIVE const char* sw_explain_slots(int lt, int rt, int lx, int ly, int rx, int ry,
+                                                  int forceExecute, int logMode) {
+    sw::ControllerValues = sw::readingsFromGamepad(padOf(lt, rt, lx, ly, rx, ry));
+    web::JsonWriter json;
+    json.beginObject();
+    writeValues(json);
+    json.key("slots").beginArray();
+    for (SlotState& slot : slots) {
+        json.beginObject();
+        writeExplanation(json, slot.shownLine, slot.templateText, forceExecute != 0, logMode);
+        json.endObject();
+    }
+    json.endArray().endObject();
     answer = json.text();
     return answer.c_str();
 }

@@ -151,7 +151,9 @@ async function pageTrace(browser, settings) {
   }
   const lines = await page.evaluate(() => window.swPlayground.trace.lines());
   const shown = await playground.text("#trace");
-  expectEqual(shown.endsWith(lines[lines.length - 1]), true, "the trace shows its newest line");
+  const lastFrame = /^\[frame \d+\]/.exec(lines[lines.length - 1])[0];
+  const newest = lines.filter((line) => line.startsWith(lastFrame + " ")).join("\n") + "\n";
+  expectEqual(shown.startsWith(newest), true, "the trace shows its newest frame first");
   if (playground.errors.length) throw new Error("page errors: " + playground.errors.join("; "));
   await page.close();
   return lines;
