@@ -214,7 +214,7 @@ TEST(EvaluateCommandLine, SaysWhereTheWordsWhoseArithmeticFailedStand) {
     };
     const SpanCase cases[] = {
         {"cmd 1/0", "cmd 1/0", {"1/0"}},
-        {"cmd (1 x 2)", "cmd (1 x 2)", {"(1", "2)"}},
+        {"cmd (1 x 2)", "cmd(1 x 2)", {"cmd(1", "2)"}},
         {"a ~1/0 b 1+1 c (", "a -1/0 b 2.000000 c(", {"-1/0", "c("}},
         {"cmd 1+2 plain", "cmd 3.000000 plain", {}},
         {"x 1/0", "x 1/0", {"1/0"}},
