@@ -19,7 +19,23 @@ public:
     // byte for byte as it is (no variable, no implied '*'): such a template is
     // the player's own line and is never delivered. The line lives until the
     // next call. Raises nothing but std::bad_alloc.
-    const Text* yield(TextView templateText);
+    // Inline: the module asks it for nine slots every frame, and in a frame
+    // where nothing moved it is nearly all the work.
+    const Text* yield(TextView templateText) {
+        if (templateText.empty()) {
+            return nullptr;
+        }
+        const Text& substitutedText = substituteVariables(templateText, substitution_);
+        if (substitutedText == templateText) {
+            return nullptr;
+        }
+        if (substitution_.outputRewritten || !lineCurrent_) {
+            lineCurrent_ = false;
+            evaluateCommandLine(substitutedText, line_, evaluation_);
+            lineCurrent_ = true;
+        }
+        return &line_;
+    }
 
     // The text substitution made of the template at the last call.
     const Text& substituted() const { return substitution_.output; }
