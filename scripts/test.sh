@@ -3,7 +3,9 @@
 # release build (with the benchmarks, which are built but not run), the
 # sanitizer build, then the native form (a Windows DLL cross-built with
 # mingw-w64, its tests run under Wine), then the template pipeline in
-# WebAssembly (run under Node), then a short run of every fuzz target.
+# WebAssembly (run under Node) with the playground page (run in headless
+# Chromium against the debug build's host program), then a short run of
+# every fuzz target.
 # Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,8 +21,11 @@ windows_packages=(
 scripts/install-deps.sh "${windows_packages[@]}" libmuparser-dev
 
 # Emscripten with its prebuilt system libraries, and the parser that its
-# optimiser loads from Node's module path.
-scripts/install-deps.sh emscripten node-acorn
+# optimiser loads from Node's module path; Chromium, in which the web
+# preset's tests run the playground page, driven by puppeteer-core at the
+# version package-lock.json pins (it uses this Chromium and downloads none).
+scripts/install-deps.sh emscripten node-acorn chromium
+npm ci --no-audit --no-fund </dev/null
 
 jobs=$(nproc)
 for preset in debug release sanitize windows web; do

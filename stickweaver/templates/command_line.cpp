@@ -104,6 +104,7 @@ static void appendEvaluatedWord(TextView word, Text& result, CommandLineBuffers&
         // Any other failure (memory running out) passes the word through too.
         result.resize(sizeBefore);
     }
+    buffers.failedWords.push_back({sizeBefore, expression.size()});
     result += expression;
 }
 
@@ -111,6 +112,7 @@ void evaluateCommandLine(TextView line, Text& result, CommandLineBuffers& buffer
     stripOperatorSpaces(line, buffers.stripped);
     const TextView stripped = buffers.stripped;
     result.clear();
+    buffers.failedWords.clear();
     bool wroteWord = false;
     std::size_t wordStart = 0;
     while (wordStart < stripped.size()) {

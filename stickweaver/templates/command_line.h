@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "stickweaver/templates/expression_evaluator.h"
 #include "stickweaver/templates/text.h"
 
@@ -24,6 +27,13 @@ struct CommandLineBuffers {
     Text stripped;
     Text word;
     EvaluationStacks stacks;
+    // Where, in the last result, the words whose arithmetic failed stand: a
+    // template author wants them pointed out, as the line alone does not say.
+    struct WordSpan {
+        std::size_t start = 0;
+        std::size_t length = 0;
+    };
+    std::vector<WordSpan> failedWords;
 };
 
 // evaluateCommandLine into result, whose capacity is reused.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "stickweaver/templates/command_line.h"
 #include "stickweaver/templates/text.h"
 #include "stickweaver/templates/variable_substitution.h"
@@ -37,6 +39,12 @@ public:
 
     // The text substitution made of the template at the last call.
     const Text& substituted() const { return substitution_.output; }
+
+    // Where the words whose arithmetic failed stand in the line the last
+    // call gave.
+    const std::vector<CommandLineBuffers::WordSpan>& failedWords() const {
+        return evaluation_.failedWords;
+    }
 
 private:
     SubstitutionBuffers substitution_;

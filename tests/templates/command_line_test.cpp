@@ -201,3 +201,37 @@ TEST_F(Pipeline, TemplatesBecomeCommandLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The places the playground marks: each word that was sent as written because
+// its arithmetic failed, in bytes of the result, and no other word.
+TEST(EvaluateCommandLine, SaysWhereTheWordsWhoseArithmeticFailedStand) {
+    struct SpanCase {
+        std::string line;
+        std::string expected;
+        std::vector<std::string> failed;
+    };
+    const SpanCase cases[] = {
+        {"cmd 1/0", "cmd 1/0", {"1/0"}},
+        {"cmd (1 x 2)", "cmd(1 x 2)", {"cmd(1", "2)"}},
+        {"a ~1/0 b 1+1 c (", "a -1/0 b 2.000000 c(", {"-1/0", "c("}},
+        {"cmd 1+2 plain", "cmd 3.000000 plain", {}},
+        {"x 1/0", "x 1/0", {"1/0"}},
+        {"", "", {}},
+    };
+    sw::CommandLineBuffers reused;
+    std::string result;
+    for (const SpanCase& c : cases) {
+        SCOPED_TRACE("line '" + c.line + "'");
+        evaluateCommandLine(std::string_view(c.line), result, reused);
+        ASSERT_EQ(result, c.expected);
+        std::vector<std::string> failed;
+        for (const auto& span : reused.failedWords) {
+            failed.push_back(result.substr(span.start, span.length));
+        }
+        EXPECT_EQ(failed, c.failed);
+    }
+}
+
+}  // namespace

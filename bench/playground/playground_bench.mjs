@@ -1,0 +1,108 @@
+// The playground's benchmark, in one run:
+// 1. the nine-template frame in WebAssembly inside headless Chromium against
+//    the same frames compiled natively, as a ratio (goal: within 3x);
+// 2. the page's own work per update while it runs at 60 updates a second with
+//    nine templates, a moving controller and the plots on (goal: 95th
+//    percentile under 2 ms), timed inside the page with performance.now.
+// node bench/playground/playground_bench.mjs --page PAGE --native PROGRAM [--seconds N]
+import { execFileSync } from "node:child_process";
+import { parseArgs } from "node:util";
+
+import { PlaygroundPage, launchBrowser } from "../../tests/web/playground_page.mjs";
+
+const { values: args } = parseArgs({
+  options: {
+    page: { type: "string" },
+    native: { type: "string" },
+    frames: { type: "string", default: "200000" },
+    seconds: { type: "string", default: "10" },
+  },
+});
+const frames = Number(args.frames);
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const percentile = (values, p) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
+};
+
+// The README's four and five more, as the benchmark's frames use them.
+const pageTemplates = [
+  "boost_power 1+lt*2", "steer_sensitivity 2^lslr", "camera_swivel rslr*90",
+  "echo trigger at lt", "camera_swivel 90*(rslr)", "boost_power bt*100",
+  "steer_sensitivity lsud", "echo lsup rsdown", "camera_swivel (rsud+1)/2*lt",
+];
+
+async function wasmFrames(browser) {
+  const playground = await PlaygroundPage.open(browser, args.page);
+  // The same passes as the native program: one to warm up, five timed.
+  const result = await playground.page.evaluate((count) => {
+    const module = window.stickweaver.benchModule();
+    module.ccall("sw_bench_frames", "number", ["number", "number"], [1, count]);
+    const times = [];
+    let decided = 0;
+    for (let pass = 0; pass < 5; ++pass) {
+      const start = performance.now();
+      decided += module.ccall("sw_bench_frames", "number", ["number", "number"], [1, count]);
+      times.push(((performance.now() - start) * 1e6) / count);
+    }
+    return { times, decided };
+  }, frames);
+  await playground.page.close();
+  return { nsPerFrame: median(result.times), deliveries: result.decided };
+}
+
+async function pageUpdates(browser) {
+  const params = new URLSearchParams();
+  pageTemplates.forEach((template, index) => params.set("t" + (index + 1), template));
+  const playground = await PlaygroundPage.open(browser, args.page, "#" + params.toString());
+  const { page } = playground;
+  // A controller that moves in every update, and the page's own loop.
+  await page.evaluate(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    navigator.getGamepads = () => {
+      const t = performance.now() / 1000;
+      buttons[6] = { pressed: true, touched: true, value: (Math.sin(t * 3) + 1) / 2 };
+      buttons[7] = { pressed: true, touched: true, value: (Math.cos(t * 2) + 1) / 2 };
+      return [{ index: 0, id: "bench pad", connected: true, mapping: "standard", timestamp: t,
+        axes: [Math.sin(t), Math.cos(t * 1.3), Math.sin(t * 0.7), Math.cos(t * 2.1)], buttons }];
+    };
+    window.swPlayground.clearUpdateTimes();
+    window.swPlayground.resumeLoop();
+  });
+  await new Promise((resolve) => setTimeout(resolve, Number(args.seconds) * 1000));
+  const times = await page.evaluate(() => {
+    window.swPlayground.pauseLoop();
+    return window.swPlayground.updateTimes();
+  });
+  await page.close();
+  return {
+    updates: times.length,
+    perSecond: times.length / Number(args.seconds),
+    median: median(times),
+    p95: percentile(times, 95),
+    max: Math.max(...times),
+  };
+}
+
+const native = JSON.parse(execFileSync(args.native, [String(frames)], { encoding: "utf8" }));
+const browser = await launchBrowser();
+let wasm;
+let updates;
+try {
+  wasm = await wasmFrames(browser);
+  updates = await pageUpdates(browser);
+} finally {
+  await browser.close();
+}
+if (wasm.deliveries !== native.deliveries) {
+  throw new Error(`the two builds decided ${wasm.deliveries} and ${native.deliveries} deliveries`);
+}
+const ratio = wasm.nsPerFrame / native.nsPerFrame;
+console.log(`nine-template frame, ${frames} frames a pass, median of 5 passes:`);
+console.log(`  native       ${native.nsPerFrame.toFixed(1)} ns`);
+console.log(`  WebAssembly  ${wasm.nsPerFrame.toFixed(1)} ns in headless Chromium`);
+console.log(`  ratio        ${ratio.toFixed(2)}x (goal: within 3x)`);
+console.log(`page updates over ${args.seconds} s: ${updates.updates} (${updates.perSecond.toFixed(1)} a second)`);
+console.log(`  median ${updates.median.toFixed(3)} ms, p95 ${updates.p95.toFixed(3)} ms (goal: under 2 ms), ` +
+  `max ${updates.max.toFixed(3)} ms`);

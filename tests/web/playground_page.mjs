@@ -1,0 +1,104 @@
+// Drives the built page in headless Chromium (Debian's, never one that
+// puppeteer would download) the way a person and a controller would.
+import puppeteer from "puppeteer-core";
+import { pathToFileURL } from "node:url";
+
+export const chromiumPath = "/usr/bin/chromium";
+
+export async function launchBrowser() {
+  const args = ["--disable-gpu"];
+  // Chromium's sandbox refuses to run as root, which is how CI runs.
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  return puppeteer.launch({ executablePath: chromiumPath, headless: true, args });
+}
+
+// Standard-mapping browser readings that the page turns back into exactly
+// these XInput units.
+function browserReadings(pad) {
+  const axis = (units) => (units < 0 ? units / 32768 : units / 32767);
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  buttons[6] = { pressed: pad.lt > 0, touched: pad.lt > 0, value: pad.lt / 255 };
+  buttons[7] = { pressed: pad.rt > 0, touched: pad.rt > 0, value: pad.rt / 255 };
+  return { axes: [axis(pad.lx), -axis(pad.ly), axis(pad.rx), -axis(pad.ry)], buttons };
+}
+
+export class PlaygroundPage {
+  constructor(page) {
+    this.page = page;
+    this.errors = [];
+    page.on("pageerror", (error) => this.errors.push(error.message));
+  }
+
+  // Opens the page from the file system with a stand-in for
+  // navigator.getGamepads that the test feeds, and stops its own update loop
+  // so that every update is one the test asks for.
+  static async open(browser, pageFile, fragment = "") {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1400, height: 1100 });
+    const playground = new PlaygroundPage(page);
+    await page.evaluateOnNewDocument(() => {
+      window.scriptedGamepad = null;
+      navigator.getGamepads = () => (window.scriptedGamepad ? [null, null, window.scriptedGamepad, null] : []);
+    });
+    await page.goto(pathToFileURL(pageFile).href + fragment);
+    await page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
+    await page.evaluate(() => window.swPlayground.pauseLoop());
+    return playground;
+  }
+
+  // A controller in the browser's slot 2, or none.
+  async holdGamepad(pad) {
+    const readings = pad ? browserReadings(pad) : null;
+    await this.page.evaluate((r) => {
+      window.scriptedGamepad = r && {
+        index: 2,
+        id: "scripted test pad (STANDARD GAMEPAD)",
+        connected: true,
+        mapping: "standard",
+        timestamp: performance.now(),
+        axes: r.axes,
+        buttons: r.buttons,
+      };
+    }, readings);
+  }
+
+  async typeTemplate(slot, text) {
+    const selector = `#template-${slot}`;
+    await this.page.click(selector, { clickCount: 3 });
+    await this.page.keyboard.press("Backspace");
+    await this.page.evaluate((s) => {
+      const input = document.querySelector(s);
+      input.value = "";
+    }, selector);
+    if (text !== "") await this.page.type(selector, text);
+    else await this.page.$eval(selector, (input) => input.dispatchEvent(new Event("input", { bubbles: true })));
+  }
+
+  async applySettings(settings) {
+    await this.page.select("#log-mode", String(settings.logMode));
+    const checked = await this.page.$eval("#force-execute", (box) => box.checked);
+    if (checked !== settings.forceExecute) await this.page.click("#force-execute");
+  }
+
+  async step() {
+    await this.page.evaluate(() => window.swPlayground.step());
+  }
+
+  // What slot N shows.
+  async slot(slot) {
+    return this.page.$eval(`.slot[data-slot="${slot}"]`, (node) => ({
+      substituted: node.querySelector(".substituted").textContent,
+      line: node.querySelector(".line").textContent,
+      delivery: node.querySelector(".route").textContent,
+      failed: [...node.querySelectorAll(".line mark.failed")].map((mark) => mark.textContent),
+    }));
+  }
+
+  async text(selector) {
+    return this.page.$eval(selector, (node) => node.textContent);
+  }
+
+  async explain(template, pad, options) {
+    return this.page.evaluate((t, p, o) => window.stickweaver.explain(t, p, o), template, pad, options);
+  }
+}

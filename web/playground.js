@@ -1,0 +1,243 @@
+// Wires the page: reads the controls or a controller, asks the pipeline about
+// each slot, and shows the answers. 60 updates a second; each one is timed
+// so the benchmark can read what the page's own work costs.
+"use strict";
+
+// The slots and the console names come from the pipeline, so the page is
+// built once it has loaded.
+stickweaver.ready.then(function start() {
+  const play = window.swPlayground;
+  const slotCount = stickweaver.slotCount;
+  const byId = (id) => document.getElementById(id);
+  const updatePeriodMs = 1000 / 60;
+
+  const saved = play.fragmentState.read(slotCount);
+  const settings = {
+    templates: saved.templates,
+    knownVariables: saved.knownVariables,
+    forceExecute: saved.forceExecute,
+    logMode: saved.logMode,
+    holdSticks: saved.holdSticks,
+  };
+
+  // ---- controls -------------------------------------------------------
+  const triggers = { lt: byId("lt"), rt: byId("rt") };
+  const leftStick = play.makeStickPad(byId("left-stick"), () => {});
+  const rightStick = play.makeStickPad(byId("right-stick"), () => {});
+
+  function onScreenPad() {
+    const left = leftStick.units();
+    const right = rightStick.units();
+    return {
+      lt: Number(triggers.lt.value),
+      rt: Number(triggers.rt.value),
+      lx: left.x,
+      ly: left.y,
+      rx: right.x,
+      ry: right.y,
+    };
+  }
+
+  // A controller, when one is connected, moves the on-screen controls along.
+  function followController(pad) {
+    triggers.lt.value = pad.lt;
+    triggers.rt.value = pad.rt;
+    leftStick.showUnits(pad.lx, pad.ly);
+    rightStick.showUnits(pad.rx, pad.ry);
+  }
+
+  function currentPad() {
+    const controller = play.gamepad.readController();
+    const status = controller
+      ? "Controller in slot " + controller.slot + ": " + controller.id
+      : "On-screen controls (no controller found)";
+    setText(byId("controller-status"), status);
+    if (!controller) return onScreenPad();
+    followController(controller.pad);
+    return controller.pad;
+  }
+
+  function showUnits(pad) {
+    setText(byId("lt-units"), String(pad.lt));
+    setText(byId("rt-units"), String(pad.rt));
+    setText(byId("left-units"), pad.lx + ", " + pad.ly);
+    setText(byId("right-units"), pad.rx + ", " + pad.ry);
+  }
+
+  // ---- settings --------------------------------------------------------
+  for (const label of document.querySelectorAll("[data-setting]")) {
+    label.textContent = stickweaver.settingNames[label.dataset.setting];
+  }
+  const knownBox = byId("known-variables");
+  if (settings.knownVariables) knownBox.value = settings.knownVariables.join("\n");
+  byId("log-mode").value = String(settings.logMode);
+  byId("force-execute").checked = settings.forceExecute;
+  byId("hold-sticks").checked = settings.holdSticks;
+
+  function readSettings() {
+    settings.knownVariables = knownBox.value.split(/\s+/).filter((name) => name !== "");
+    settings.logMode = Number(byId("log-mode").value);
+    settings.forceExecute = byId("force-execute").checked;
+    settings.holdSticks = byId("hold-sticks").checked;
+    for (const pad of document.querySelectorAll(".stick-pad")) {
+      pad.classList.toggle("hold", settings.holdSticks);
+    }
+    settings.templates = slots.map((slot) => slot.input.value);
+    stickweaver.setTemplates(settings.templates);
+    play.fragmentState.write(settings);
+  }
+
+  // ---- slots -----------------------------------------------------------
+  const slots = [];
+  const slotTemplate = byId("slot-template");
+  for (let index = 0; index < slotCount; ++index) {
+    const node = slotTemplate.content.firstElementChild.cloneNode(true);
+    const name = stickweaver.slotNames[index];
+    node.querySelector(".slot-name").textContent = name;
+    node.dataset.slot = String(index + 1);
+    const input = node.querySelector(".template");
+    input.id = "template-" + (index + 1);
+    input.setAttribute("aria-label", name);
+    input.value = settings.templates[index];
+    byId("slots").appendChild(node);
+    slots.push({
+      input,
+      substituted: node.querySelector(".substituted"),
+      line: node.querySelector(".line"),
+      route: node.querySelector(".route"),
+      plot: play.makeSlotPlot(node.querySelector(".plot")),
+      shownLine: null,
+    });
+  }
+
+  function setText(element, text) {
+    if (element.textContent !== text) element.textContent = text;
+  }
+
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
+
+  // The line with the words whose arithmetic failed marked; the pipeline
+  // gives their places in bytes.
+  function showLine(slot, line, failedWords) {
+    const key = line + "\u0000" + JSON.stringify(failedWords);
+    if (slot.shownLine === key) return;
+    slot.shownLine = key;
+    slot.line.replaceChildren();
+    const bytes = encoder.encode(line);
+    let at = 0;
+    for (const [start, length] of failedWords) {
+      slot.line.append(decoder.decode(bytes.subarray(at, start)));
+      const mark = document.createElement("mark");
+      mark.className = "failed";
+      mark.title = "its arithmetic failed: sent as written";
+      mark.textContent = decoder.decode(bytes.subarray(start, start + length));
+      slot.line.append(mark);
+      at = start + length;
+    }
+    slot.line.append(decoder.decode(bytes.subarray(at)));
+  }
+
+  function showSlot(slot, answer) {
+    setText(slot.substituted, answer.substituted);
+    showLine(slot, answer.line, answer.failedWords);
+    setText(slot.route, answer.delivery);
+    slot.route.className = "route " + answer.route.kind;
+  }
+
+  // ---- values ----------------------------------------------------------
+  const valueRows = new Map();
+  function showValues(rows) {
+    const table = byId("values");
+    for (const { name, value, low } of rows) {
+      let row = valueRows.get(name);
+      if (!row) {
+        const tr = table.insertRow();
+        tr.dataset.name = name;
+        tr.insertCell().textContent = name;
+        const bar = tr.insertCell();
+        // A bar spans its value's range: 0 to 1, or -1 to 1 with zero in the middle.
+        const zero = low < 0 ? 50 : 0;
+        bar.innerHTML = `<div class="bar"><span></span><div class="zero" style="left:${zero}%"></div></div>`;
+        const number = tr.insertCell();
+        number.className = "number";
+        row = { fill: bar.querySelector("span"), number, low };
+        valueRows.set(name, row);
+      }
+      const clamped = Math.max(row.low, Math.min(1, value));
+      const scale = 100 / (1 - row.low);
+      const zero = -row.low * scale;
+      row.fill.style.left = zero + Math.min(0, clamped) * scale + "%";
+      row.fill.style.width = Math.abs(clamped) * scale + "%";
+      setText(row.number, value.toFixed(4));
+    }
+  }
+
+  // ---- trace and the update --------------------------------------------
+  const trace = play.makeDeliveryTrace(byId("trace"), byId("trace-counter"));
+  byId("trace-start").addEventListener("click", () => trace.start());
+  byId("trace-stop").addEventListener("click", () => trace.stop());
+
+  const updateTimes = [];
+  const updateTimesKept = 10000;
+
+  function update() {
+    const began = performance.now();
+    const pad = currentPad();
+    showUnits(pad);
+    const options = {
+      knownVariables: settings.knownVariables,
+      forceExecute: settings.forceExecute,
+      logMode: settings.logMode,
+    };
+    const answers = stickweaver.explainSlots(pad, options);
+    answers.forEach((answer, index) => {
+      const slot = slots[index];
+      showSlot(slot, answer);
+      slot.plot.push(answer.lineValue);
+      slot.plot.draw();
+    });
+    showValues(answers[0].valueRows);
+    if (trace.frame(pad, options)) trace.show();
+    updateTimes.push(performance.now() - began);
+    if (updateTimes.length > updateTimesKept) updateTimes.splice(0, updateTimes.length - updateTimesKept);
+  }
+
+  let looping = true;
+  let lastUpdate = -Infinity;
+  function loop(now) {
+    if (!looping) return;
+    // Display rates above 60 Hz still get 60 updates a second.
+    if (now - lastUpdate >= updatePeriodMs - 1) {
+      lastUpdate = now;
+      update();
+    }
+    requestAnimationFrame(loop);
+  }
+
+  document.addEventListener("input", readSettings);
+  document.addEventListener("change", readSettings);
+
+  readSettings();
+  trace.start();
+  requestAnimationFrame(loop);
+
+  // For tests and the benchmark: run updates by hand, and read their times.
+  Object.assign(play, {
+    step: update,
+    pauseLoop: () => {
+      looping = false;
+    },
+    resumeLoop: () => {
+      if (!looping) {
+        looping = true;
+        requestAnimationFrame(loop);
+      }
+    },
+    updateTimes: () => updateTimes.slice(),
+    clearUpdateTimes: () => updateTimes.splice(0),
+    trace,
+    settings: () => JSON.parse(JSON.stringify(settings)),
+  });
+  document.body.dataset.ready = "1";
+});

@@ -1,0 +1,243 @@
+// The playground page's way into the template pipeline. Every answer the page
+// shows (values, texts, line, route, failed words, which frames deliver) is
+// computed here by the pipeline itself, through the same TemplateLine,
+// delivery rules and value table as the module's dispatch; this file only
+// passes arguments in and writes the answers out as JSON for the page.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "stickweaver/templates/console_names.h"
+#include "stickweaver/templates/controller_values.h"
+#include "stickweaver/templates/delivery_rules.h"
+#include "stickweaver/templates/template_line.h"
+#include "web/json_writer.h"
+#include "web/nine_template_frame.h"
+
+namespace {
+
+// What one template slot keeps from frame to frame, as the module keeps it,
+// and the line the page shows for it, kept apart from the trace's.
+struct SlotState {
+    std::string templateText;
+    sw::TemplateLine line;
+    std::string lastDelivered;
+    sw::TemplateLine shownLine;
+};
+
+std::array<SlotState, sw::kTemplateSlots> slots;
+std::uint32_t traceFrames = 0;
+std::string answer;
+
+sw::RawGamepad padOf(int lt, int rt, int lx, int ly, int rx, int ry) {
+    return sw::RawGamepad{static_cast<std::uint8_t>(lt), static_cast<std::uint8_t>(rt),
+                          static_cast<std::int16_t>(lx), static_cast<std::int16_t>(ly),
+                          static_cast<std::int16_t>(rx), static_cast<std::int16_t>(ry)};
+}
+
+// The fifteen values in the table's order, each with its range.
+void writeValues(web::JsonWriter& json) {
+    json.key("values").beginArray();
+    for (const sw::ControllerValue& value : sw::kControllerValueTable) {
+        json.beginObject().key("name").string(value.name);
+        json.key("value").number(sw::ControllerValues.*value.member);
+        json.key("low").number(value.range == sw::ValueRange::ZeroToOne ? 0.0f : -1.0f);
+        json.endObject();
+    }
+    json.endArray();
+}
+
+void writeFailedWords(web::JsonWriter& json, const sw::TemplateLine& line) {
+    json.key("failedWords").beginArray();
+    for (const auto& span : line.failedWords()) {
+        json.beginArray().number(span.start).number(span.length).endArray();
+    }
+    json.endArray();
+}
+
+std::string_view wayName(sw::DeliveryWay way) {
+    switch (way) {
+        case sw::DeliveryWay::ForcedExecute:
+            return "forcedExecute";
+        case sw::DeliveryWay::LoggedExecute:
+            return "logFlag";
+        case sw::DeliveryWay::NotOneBlank:
+            return "notOneBlank";
+        case sw::DeliveryWay::ValueNotNumber:
+            return "valueNotNumber";
+        case sw::DeliveryWay::DirectSetCandidate:
+            return "directSetCandidate";
+    }
+    return "unknown";
+}
+
+// The host's explain prints a direct set's value with "%g"; its console
+// stores the shortest text that reads back to the float.
+std::string printfG(float value) {
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%g", static_cast<double>(value));
+    return text.data();
+}
+
+void writeRoute(web::JsonWriter& json, const std::string& line, bool forceExecute, bool logFlag) {
+    const sw::DeliveryRoute route = sw::deliveryRoute(line, forceExecute, logFlag);
+    json.key("route").beginObject().key("kind").string(wayName(route.way));
+    if (route.candidate) {
+        const float value = route.candidate->value;
+        json.key("name").string(route.candidate->name).key("value").number(value);
+        json.key("valueG").string(printfG(value));
+        json.key("valueShortest").string(fmt::format("{}", value));
+    } else if (route.way == sw::DeliveryWay::NotOneBlank) {
+        json.key("blanks").number(
+            static_cast<std::size_t>(std::count(line.begin(), line.end(), ' ')));
+    }
+    json.endObject();
+}
+
+// The number a line carries, settings aside: what the page plots for its
+// slot. A line goes as a direct set only in the shape that carries one.
+void writeLineValue(web::JsonWriter& json, const std::string& line) {
+    const sw::DeliveryRoute route = sw::deliveryRoute(line, false, false);
+    if (route.candidate) {
+        json.key("lineValue").number(route.candidate->value);
+    }
+}
+
+void writeLine(web::JsonWriter& json, const sw::TemplateLine& slotLine, const std::string& line) {
+    json.key("line").string(line);
+    writeFailedWords(json, slotLine);
+    writeLineValue(json, line);
+}
+
+// The fields of one explanation, into the object being written.
+void writeExplanation(web::JsonWriter& json, sw::TemplateLine& slotLine,
+                      const std::string& templateText, bool forceExecute, int logMode) {
+    const std::string* line = slotLine.yield(templateText);
+    json.key("empty").boolean(templateText.empty());
+    json.key("substituted").string(templateText.empty() ? std::string() : slotLine.substituted());
+    json.key("unchanged").boolean(line == nullptr);
+    writeLine(json, slotLine, line ? *line : std::string());
+    const std::optional<bool> logFlag = sw::deliveryLogFlag(logMode, 1, true);
+    json.key("delivered").boolean(line != nullptr && logFlag.has_value());
+    json.key("resendsLogged")
+        .boolean(sw::deliveryLogFlag(logMode, sw::kAlwaysLogPeriod, false).has_value());
+    if (line && logFlag) {
+        writeRoute(json, *line, forceExecute, *logFlag);
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+// What a template becomes for one pad reading, and how its line would go on
+// a frame on which it changed.
+EMSCRIPTEN_KEEPALIVE const char* sw_explain(const char* templateText, int lt, int rt, int lx,
+                                            int ly, int rx, int ry, int forceExecute, int logMode) {
+    sw::ControllerValues = sw::readingsFromGamepad(padOf(lt, rt, lx, ly, rx, ry));
+    sw::TemplateLine slotLine;
+    web::JsonWriter json;
+    json.beginObject();
+    writeValues(json);
+    writeExplanation(json, slotLine, templateText, forceExecute != 0, logMode);
+    json.endObject();
+    answer = json.text();
+    return answer.c_str();
+}
+
+// The same for every slot's template at once, as the page shows them in each
+// update. Each slot keeps its TemplateLine, so a template that did not change
+// is not looked through again.
+EMSCRIPTEN_KEEPALIVE const char* sw_explain_slots(int lt, int rt, int lx, int ly, int rx, int ry,
+                                                  int forceExecute, int logMode) {
+    sw::ControllerValues = sw::readingsFromGamepad(padOf(lt, rt, lx, ly, rx, ry));
+    web::JsonWriter json;
+    json.beginObject();
+    writeValues(json);
+    json.key("slots").beginArray();
+    for (SlotState& slot : slots) {
+        json.beginObject();
+        writeExplanation(json, slot.shownLine, slot.templateText, forceExecute != 0, logMode);
+        json.endObject();
+    }
+    json.endArray().endObject();
+    answer = json.text();
+    return answer.c_str();
+}
+
+// The console names the page shows: the slots and the settings it offers.
+EMSCRIPTEN_KEEPALIVE const char* sw_console_names() {
+    web::JsonWriter json;
+    json.beginObject().key("slots").beginArray();
+    for (std::size_t slot = 0; slot < sw::kTemplateSlots; ++slot) {
+        json.string(sw::templateSlotName(slot));
+    }
+    json.endArray();
+    json.key("forceExecute").string(sw::kForceExecuteSetting);
+    json.key("logMode").string(sw::kLogModeSetting);
+    json.key("resendPeriod").number(sw::kAlwaysLogPeriod);
+    json.endObject();
+    answer = json.text();
+    return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void sw_set_template(int slot, const char* templateText) {
+    if (slot >= 0 && static_cast<std::size_t>(slot) < slots.size()) {
+        slots[static_cast<std::size_t>(slot)].templateText = templateText;
+    }
+}
+
+// Starts a trace afresh: nothing delivered yet, no active frame counted.
+EMSCRIPTEN_KEEPALIVE void sw_trace_reset() {
+    traceFrames = 0;
+    for (SlotState& slot : slots) {
+        slot.lastDelivered.clear();
+    }
+}
+
+// One active frame of the dispatch: the pad is read, then every slot's line
+// is made and delivered when the delivery rules say so.
+EMSCRIPTEN_KEEPALIVE const char* sw_trace_frame(int lt, int rt, int lx, int ly, int rx, int ry,
+                                                int forceExecute, int logMode) {
+    sw::ControllerValues = sw::readingsFromGamepad(padOf(lt, rt, lx, ly, rx, ry));
+    ++traceFrames;
+    web::JsonWriter json;
+    json.beginObject().key("frame").number(traceFrames).key("slots").beginArray();
+    for (SlotState& slot : slots) {
+        json.beginObject();
+        const std::string* line = slot.line.yield(slot.templateText);
+        if (line != nullptr) {
+            writeLine(json, slot.line, *line);
+            const std::optional<bool> logFlag =
+                sw::deliveryLogFlag(logMode, traceFrames, *line != slot.lastDelivered);
+            if (logFlag) {
+                json.key("logFlag").boolean(*logFlag);
+                writeRoute(json, *line, forceExecute != 0, *logFlag);
+                slot.lastDelivered = *line;
+            }
+        }
+        json.endObject();
+    }
+    json.endArray();
+    writeValues(json);
+    json.endObject();
+    answer = json.text();
+    return answer.c_str();
+}
+
+// The benchmark's frames; the count of deliveries decided keeps the work from
+// being optimised away.
+EMSCRIPTEN_KEEPALIVE double sw_bench_frames(int first, int count) {
+    static web::NineTemplateFrames frames;
+    return static_cast<double>(
+        frames.run(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count)));
+}
+
+}  // extern "C"
