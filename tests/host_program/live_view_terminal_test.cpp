@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <thread>
 
@@ -22,24 +23,31 @@ bool updating() {
     return update != nullptr && std::string(update) == "1";
 }
 
-// The screen once it equals expected, or once the console is up and the
-// screen has stopped changing (the view redraws within a tenth of a second of
-// a change): then the comparison shows what differs. Counted in captures, not
-// timed; a console that never comes up is a hang that ctest's limit reports.
+// The screen once it equals expected. The verdict never rests on how long
+// the view took: a screen that never matches is a hang that ctest's limit
+// reports, and every new screen goes to the log first so that report shows
+// what differs. Only when the goldens are being written does the wait end on
+// a screen that stopped changing (counted in captures) with the console up.
 std::string settledCapture(const Tmux& tmux, const std::string& expected) {
-    const int settled = updating() ? 5 : 20;
     std::string previous;
     int unchanged = 0;
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const std::string now = tmux.capture("live");
-        if (now == expected && !updating()) {
-            return now;
+        if (!updating()) {
+            if (now == expected) {
+                return now;
+            }
+            if (now != previous) {
+                std::cerr << "screen so far, not yet the golden one:\n" << now << std::endl;
+            }
+            previous = now;
+            continue;
         }
         const bool consoleUp = now.find("stickweaver>") != std::string::npos;
         unchanged = consoleUp && now == previous ? unchanged + 1 : 0;
         previous = now;
-        if (unchanged >= settled) {
+        if (unchanged >= 5) {
             return now;
         }
     }
