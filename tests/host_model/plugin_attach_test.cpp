@@ -87,6 +87,7 @@ TEST_F(PluginAttachTest, LinesRunAndFaultsThroughTheHandlesAreThePlugins) {
     std::vector<OwnerId> callers;
     model->registerCommand("whose", "", [this, &callers](const std::vector<std::string>&) {
         callers.push_back(model->currentCaller());
+        return true;
     });
     std::vector<std::string> executed;
     model->setDeliveryObserver([this, &executed](const HostModel::Delivery& delivery) {
