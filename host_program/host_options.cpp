@@ -89,6 +89,7 @@ offers the host's console, so templates can be written and tried anywhere.
                      none unless named)
   --no-config        no settings file (and no history file)
   --module-dir DIR   where bare module names are looked up (default: the
+                     installed module folder, or in a build tree the
                      folder of this program)
   --rate N           frames per second of the interactive loop, 1 to 1000
                      (default 120)
