@@ -142,5 +142,9 @@ int main(int argc, char** argv) {
         std::fputs(hostUsage().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::puts(hostVersion().c_str());
+        return 0;
+    }
     return run(options);
 }

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libedit-dev
-  libfmt-dev libfast-float-dev
+  libfmt-dev libfast-float-dev libcli11-dev
   tmux procps binutils locales clang-format
   # FuzzedDataProvider.h, which every build with tests needs for the replay of
   # the dispatch fuzzer's seeds when it is not compiled with clang.
