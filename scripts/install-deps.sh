@@ -9,6 +9,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libedit-dev
   libfmt-dev libfast-float-dev libcli11-dev
+  # The host program's manual page, made from its --help at build time.
+  help2man
   tmux procps binutils locales clang-format
   # FuzzedDataProvider.h, which every build with tests needs for the replay of
   # the dispatch fuzzer's seeds when it is not compiled with clang.

@@ -20,3 +20,6 @@ expect_demo_transcript("${moved}/${BINDIR}/stickweaver-host" "${moved}/${EXAMPLE
                        "${GOLDEN}" "${WORK_DIR}")
 expect_relative_run_paths("${moved}" "${READELF}")
 expect_no_file_holds("${moved}" "${BUILD_DIR}")
+if(NOT EXISTS "${moved}/${MANDIR}/man1/stickweaver-host.1")
+  message(FATAL_ERROR "no manual page for stickweaver-host under ${moved}/${MANDIR}")
+endif()
