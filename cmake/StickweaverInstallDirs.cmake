@@ -5,10 +5,14 @@ include(GNUInstallDirs)
 
 if(WIN32)
   # Windows finds a DLL beside the program that loads it, and nowhere else of ours.
-  set(STICKWEAVER_INSTALL_MODULEDIR "${CMAKE_INSTALL_BINDIR}")
+  set(STICKWEAVER_INSTALL_LIBDIR "${CMAKE_INSTALL_BINDIR}")
 else()
-  set(STICKWEAVER_INSTALL_MODULEDIR "${CMAKE_INSTALL_LIBDIR}/stickweaver")
+  # The libraries are ours alone: a folder of their own keeps their names out
+  # of the system's library folder. The modules sit beside them.
+  set(STICKWEAVER_INSTALL_LIBDIR "${CMAKE_INSTALL_LIBDIR}/stickweaver")
 endif()
+set(STICKWEAVER_INSTALL_MODULEDIR "${STICKWEAVER_INSTALL_LIBDIR}")
+set(STICKWEAVER_INSTALL_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}/stickweaver")
 set(STICKWEAVER_INSTALL_EXAMPLESDIR "${CMAKE_INSTALL_DATADIR}/stickweaver/examples")
 
 # The modules' folder as seen from the programs' folder ("" when they share it).
@@ -21,7 +25,7 @@ function(stickweaver_relative_run_path target installed_folder)
   if(WIN32)
     return()
   endif()
-  file(RELATIVE_PATH to_libraries "/${installed_folder}" "/${CMAKE_INSTALL_LIBDIR}")
+  file(RELATIVE_PATH to_libraries "/${installed_folder}" "/${STICKWEAVER_INSTALL_LIBDIR}")
   string(REGEX REPLACE "/$" "" to_libraries "${to_libraries}")
   if(to_libraries STREQUAL "")
     set(run_path "$ORIGIN")

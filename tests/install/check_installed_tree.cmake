@@ -2,6 +2,7 @@
 # folder and removes the first, then checks the copy: its host program plays
 # the installed demo with the transcript GOLDEN holds, every ELF file's run
 # path starts at its own folder, and no file holds the build tree's path.
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/installed_tree_checks.cmake)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
