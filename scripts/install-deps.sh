@@ -12,6 +12,8 @@ packages=(
   # The host program's manual page, made from its --help at build time.
   help2man
   tmux procps binutils locales clang-format
+  # dpkg-shlibdeps, which finds the Debian package's dependencies.
+  dpkg-dev
   # FuzzedDataProvider.h, which every build with tests needs for the replay of
   # the dispatch fuzzer's seeds when it is not compiled with clang.
   libclang-rt-14-dev
