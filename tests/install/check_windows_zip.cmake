@@ -3,6 +3,7 @@
 # EMULATOR (Wine), finding the module in the zip's own folder: the transcript,
 # module files named the POSIX way, must equal GOLDEN.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/installed_tree_checks.cmake)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/unpacked" "${WORK_DIR}/run")
@@ -39,9 +40,5 @@ execute_process(COMMAND "${EMULATOR}" "${top}/${BINDIR}/stickweaver-host.exe" --
                 OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE code)
 set(actual "${output}[exit code ${code}]\n")
 string(REGEX REPLACE "([A-Za-z0-9_])\\.dll([^A-Za-z0-9_]|$)" "\\1.so\\2" actual "${actual}")
-file(READ "${GOLDEN}" expected)
-if(NOT actual STREQUAL expected)
-  file(WRITE "${WORK_DIR}/transcript.out" "${actual}")
-  execute_process(COMMAND diff -u "${GOLDEN}" "${WORK_DIR}/transcript.out")
-  message(FATAL_ERROR "the unpacked .zip played ${script_file} differently (diff above)")
-endif()
+expect_golden_transcript("${actual}" "${GOLDEN}" "${WORK_DIR}"
+                         "the unpacked .zip played ${script_file} differently")

@@ -1,18 +1,24 @@
 # Checks of an installed tree, shared by the install test and the packages' tests.
 
+# Requires actual, a transcript ("[exit code N]" last), to equal the file
+# golden; otherwise writes it into folder and shows the difference.
+function(expect_golden_transcript actual golden folder what)
+  file(READ "${golden}" expected)
+  if(NOT actual STREQUAL expected)
+    file(WRITE "${folder}/transcript.out" "${actual}")
+    execute_process(COMMAND diff -u "${golden}" "${folder}/transcript.out")
+    message(FATAL_ERROR "${what} (diff above)")
+  endif()
+endfunction()
+
 # Runs program on script from folder and requires its output (standard output
 # and error as they interleave) and exit code to equal the golden transcript.
 function(expect_demo_transcript program script golden folder)
   execute_process(COMMAND "${program}" --script "${script}" WORKING_DIRECTORY "${folder}"
                   INPUT_FILE /dev/null OUTPUT_VARIABLE output ERROR_VARIABLE output
                   RESULT_VARIABLE code)
-  set(actual "${output}[exit code ${code}]\n")
-  file(READ "${golden}" expected)
-  if(NOT actual STREQUAL expected)
-    file(WRITE "${folder}/transcript.out" "${actual}")
-    execute_process(COMMAND diff -u "${golden}" "${folder}/transcript.out")
-    message(FATAL_ERROR "${program} played ${script} differently (diff above)")
-  endif()
+  expect_golden_transcript("${output}[exit code ${code}]\n" "${golden}" "${folder}"
+                           "${program} played ${script} differently")
 endfunction()
 
 # The ELF files under root (programs and libraries, whatever their names).
