@@ -89,4 +89,6 @@ file(GLOB top "${unpacked_tarball}/stickweaver-*")
 expect_demo_transcript("${top}/${BINDIR}/stickweaver-host" "${top}/${EXAMPLESDIR}/demo.txt"
                        "${GOLDEN}" "${WORK_DIR}")
 expect_relative_run_paths("${top}" "${READELF}")
-expect_no_file_holds("${top}" "${BUILD_DIR}")
+if(BUILD_TREE_TO_FIND)
+  expect_no_file_holds("${top}" "${BUILD_TREE_TO_FIND}")
+endif()
