@@ -1,4 +1,4 @@
-# Debian's header-only libraries that the template pipeline uses. Their
+# Debian's header-only libraries that the template pipeline and the host program use. Their
 # headers are copied into the build tree and only that copy is put on the
 # include path, so a cross build (mingw-w64, Emscripten) sees these libraries
 # and never the rest of /usr/include, whose headers are made for this Linux.
@@ -22,3 +22,5 @@ stickweaver_staged_header_library(staged_fmt fmt libfmt-dev)
 # Only the headers: no build of the fmt library is linked on any platform.
 target_compile_definitions(staged_fmt INTERFACE FMT_HEADER_ONLY)
 stickweaver_staged_header_library(staged_fast_float fast_float libfast-float-dev)
+# The host program's command line.
+stickweaver_staged_header_library(staged_cli11 CLI libcli11-dev)

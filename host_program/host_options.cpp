@@ -1,7 +1,11 @@
 #include "host_options.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 namespace host_program {
@@ -9,6 +13,18 @@ namespace {
 
 constexpr double kMinRate = 1.0;
 constexpr double kMaxRate = 1000.0;
+
+constexpr const char* kDescription =
+    "Stands in for the game-mod host: loads plug-in modules, runs frames, and\n"
+    "offers the host's console, so templates can be written and tried anywhere.\n";
+
+constexpr const char* kFooter =
+    "Errors go to standard error as \"error: FILE:LINE: what failed and why\". Exit\n"
+    "codes: 0 success, 1 a failed line, start-up or save, 2 an unusable command\n"
+    "line or settings file, 128+N ended by signal N. Ctrl-C stops frames N, exec\n"
+    "and scripts at their next frame or line; SIGTERM and SIGHUP save and leave.\n"
+    "No line may be longer than 1 MiB. Type \"help\" at the console for its\n"
+    "commands; docs/host_program.md has the whole guide.";
 
 double parseRate(const std::string& text) {
     double rate = 0.0;
@@ -21,90 +37,130 @@ double parseRate(const std::string& text) {
     return rate;
 }
 
+// A value is the word after the option or after its "="; an empty word is
+// a slip (an unset shell variable), never a file.
+const CLI::Validator kNotEmpty(
+    [](const std::string& value) {
+        return value.empty() ? std::string("needs a value, not an empty word") : std::string();
+    },
+    "", "not empty");
+
+// The words of the options that are checked or converted after parsing.
+struct OptionWords {
+    std::string script;
+    std::string configFile;
+    std::string moduleFolder;
+    std::string rate;
+    bool noEcho = false;
+};
+
+// The one description of the command line: parsing, --help and the manual
+// page all come from it.
+std::unique_ptr<CLI::App> describeCommandLine(HostOptions& options, OptionWords& words) {
+    auto app = std::make_unique<CLI::App>(kDescription, "stickweaver-host");
+    app->footer(kFooter);
+    app->get_formatter()->column_width(26);
+    app->set_help_flag("-h,--help", "this text");
+    // Unknown words are collected and refused with the host's own message.
+    app->allow_extras();
+
+    app->add_option("--load", options.loads,
+                    "load a plug-in at start (a path, or a name in the module folder, such as "
+                    "\"stickweaver\"); may be repeated")
+        ->type_name("MODULE")
+        ->allow_extra_args(false)
+        ->check(kNotEmpty);
+    app->add_option("--script", words.script,
+                    "run console lines from FILE (\"-\" for standard input; a pipe or FIFO works) "
+                    "and leave; frames run only where the script says \"frames N\". Standard "
+                    "input that is not a terminal is a script too.")
+        ->type_name("FILE")
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+        ->check(kNotEmpty);
+    app->add_option("--exec", options.execs,
+                    "run console lines from FILE at start, after the settings file and the --load "
+                    "modules; may be repeated")
+        ->type_name("FILE")
+        ->allow_extra_args(false)
+        ->check(kNotEmpty);
+    auto* noConfig =
+        app->add_flag("--no-config", options.noConfig, "no settings file (and no history file)");
+    app->add_option("--config", words.configFile,
+                    "the settings file: console lines run at start; a save rewrites only the "
+                    "values of the plug-ins' saved variables and keeps every other byte "
+                    "(interactive default: ~/.config/stickweaver/host.cfg; scripts have none "
+                    "unless named)")
+        ->type_name("FILE")
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+        ->check(kNotEmpty)
+        ->excludes(noConfig);
+    app->add_option("--module-dir", words.moduleFolder,
+                    "where bare module names are looked up (default: the installed module "
+                    "folder, or in a build tree the folder of this program)")
+        ->type_name("DIR")
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+        ->check(kNotEmpty);
+    app->add_option("--rate", words.rate,
+                    "frames per second of the interactive loop, 1 to 1000 (default 120)")
+        ->type_name("N")
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    app->add_flag("--trace", options.trace,
+                  "print every delivery a plug-in makes (console: trace on)");
+    app->add_flag("--no-echo", words.noEcho, "scripts: do not print each line before running it");
+    app->add_flag("--keep-going", options.keepGoing,
+                  "scripts: run to the end after an error (the exit code still reports it)");
+    app->add_flag("--version", options.version, "print the program's version and leave");
+    return app;
+}
+
+// Moves the checked words into options.
+void applyWords(const CLI::App& app, const OptionWords& words, HostOptions& options) {
+    if (app.count("--script") > 0) {
+        options.script = words.script;
+    }
+    if (app.count("--config") > 0) {
+        options.configFile = words.configFile;
+    }
+    if (app.count("--module-dir") > 0) {
+        options.moduleFolder = words.moduleFolder;
+    }
+    if (app.count("--rate") > 0) {
+        options.framesPerSecond = parseRate(words.rate);
+    }
+    options.echo = !words.noEcho;
+}
+
 }  // namespace
 
 HostOptions parseHostOptions(const std::vector<std::string>& args) {
     HostOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) {
-                throw std::invalid_argument(arg + " needs a value");
-            }
-            if (args[i + 1].empty()) {
-                throw std::invalid_argument(arg + " needs a value, not an empty word");
-            }
-            return args[++i];
-        };
-        if (arg == "--script") {
-            options.script = value();
-        } else if (arg == "--load") {
-            options.loads.push_back(value());
-        } else if (arg == "--exec") {
-            options.execs.push_back(value());
-        } else if (arg == "--config") {
-            options.configFile = value();
-        } else if (arg == "--no-config") {
-            options.noConfig = true;
-        } else if (arg == "--module-dir") {
-            options.moduleFolder = value();
-        } else if (arg == "--rate") {
-            options.framesPerSecond = parseRate(value());
-        } else if (arg == "--trace") {
-            options.trace = true;
-        } else if (arg == "--no-echo") {
-            options.echo = false;
-        } else if (arg == "--keep-going") {
-            options.keepGoing = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else {
-            throw std::invalid_argument("unknown argument '" + arg + "' (see --help)");
-        }
+    OptionWords words;
+    const auto app = describeCommandLine(options, words);
+    // CLI11 takes the words last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app->parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        options.help = true;
+        return options;
+    } catch (const CLI::ParseError& failure) {
+        throw std::invalid_argument(failure.what());
     }
-    if (options.noConfig && options.configFile) {
-        throw std::invalid_argument("--config and --no-config exclude each other");
+    if (const auto extras = app->remaining(); !extras.empty()) {
+        throw std::invalid_argument("unknown argument '" + extras.front() + "' (see --help)");
     }
+    applyWords(*app, words, options);
     return options;
 }
 
 std::string hostUsage() {
-    return R"(usage: stickweaver-host [options]
+    HostOptions options;
+    OptionWords words;
+    return describeCommandLine(options, words)->help();
+}
 
-Stands in for the game-mod host: loads plug-in modules, runs frames, and
-offers the host's console, so templates can be written and tried anywhere.
-
-  --load MODULE      load a plug-in at start (a path, or a name in the module
-                     folder, such as "stickweaver"); may be repeated
-  --script FILE      run console lines from FILE ("-" for standard input; a
-                     pipe or FIFO works) and leave; frames run only where the
-                     script says "frames N". Standard input that is not a
-                     terminal is a script too.
-  --exec FILE        run console lines from FILE at start, after the settings
-                     file and the --load modules; may be repeated
-  --config FILE      the settings file: console lines run at start; a save
-                     rewrites only the values of the plug-ins' saved
-                     variables and keeps every other byte (interactive
-                     default: ~/.config/stickweaver/host.cfg; scripts have
-                     none unless named)
-  --no-config        no settings file (and no history file)
-  --module-dir DIR   where bare module names are looked up (default: the
-                     folder of this program)
-  --rate N           frames per second of the interactive loop, 1 to 1000
-                     (default 120)
-  --trace            print every delivery a plug-in makes (console: trace on)
-  --no-echo          scripts: do not print each line before running it
-  --keep-going       scripts: run to the end after an error (the exit code
-                     still reports it)
-  -h, --help         this text
-
-Errors go to standard error as "error: FILE:LINE: what failed and why". Exit
-codes: 0 success, 1 a failed line, start-up or save, 2 an unusable command
-line or settings file, 128+N ended by signal N. Ctrl-C stops frames N, exec
-and scripts at their next frame or line; SIGTERM and SIGHUP save and leave.
-No line may be longer than 1 MiB. Type "help" at the console for its
-commands; docs/host_program.md has the whole guide.
-)";
+std::string hostVersion() {
+    return std::string("stickweaver-host ") + STICKWEAVER_VERSION;
 }
 
 std::filesystem::path defaultConfigFile() {

@@ -19,13 +19,18 @@ struct HostOptions {
     bool echo = true;
     bool keepGoing = false;
     bool help = false;
+    bool version = false;
 };
 
 // Parses the command line; throws std::invalid_argument with a message that
 // names the offending argument.
 HostOptions parseHostOptions(const std::vector<std::string>& args);
 
+// The --help text, made from the same description the parser reads.
 std::string hostUsage();
+
+// The --version line: the program's name and the project's version.
+std::string hostVersion();
 
 // Where the settings file lives when none is named: the user's configuration
 // folder.

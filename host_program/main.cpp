@@ -14,7 +14,7 @@
 #include "host_options.h"
 #include "host_session.h"
 #include "interactive_session.h"
-#include "plugins/module_loader.h"
+#include "module_folder.h"
 #include "script_runner.h"
 #include "settings/config_file.h"
 #include "terminal/terminal.h"
@@ -85,7 +85,7 @@ int run(const HostOptions& options) {
     }
     const bool scriptMode = options.script.has_value() || !standardInputIsTerminal();
     SessionSettings settings;
-    settings.moduleFolder = options.moduleFolder.value_or(programFolder());
+    settings.moduleFolder = options.moduleFolder.value_or(defaultModuleFolder());
     settings.trace = options.trace;
     settings.confirmUnsavedQuit = !scriptMode;
     if (options.configFile) {
@@ -140,6 +140,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(hostUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts(hostVersion().c_str());
         return 0;
     }
     return run(options);

@@ -8,8 +8,12 @@ packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libedit-dev
-  libfmt-dev libfast-float-dev
+  libfmt-dev libfast-float-dev libcli11-dev
+  # The host program's manual page, made from its --help at build time.
+  help2man
   tmux procps binutils locales clang-format
+  # dpkg-shlibdeps, which finds the Debian package's dependencies.
+  dpkg-dev
   # FuzzedDataProvider.h, which every build with tests needs for the replay of
   # the dispatch fuzzer's seeds when it is not compiled with clang.
   libclang-rt-14-dev

@@ -34,6 +34,10 @@ for preset in debug release sanitize windows web; do
   ctest --preset "$preset" -j "$jobs" </dev/null
 done
 
+# As root: the Debian package installed with apt-get plays the demo, then is
+# purged and must leave nothing behind.
+scripts/check-deb-install.sh build/release
+
 # Fifteen seconds a target replays the seeds and tries new inputs besides;
 # scripts/fuzz.sh 600 is the longer run.
 scripts/fuzz.sh 15 </dev/null

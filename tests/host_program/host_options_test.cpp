@@ -23,6 +23,33 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_TRUE(options.keepGoing);
 }
 
+TEST(HostOptions, TakesAValueAfterAnEqualsSignToo) {
+    const HostOptions options = parseHostOptions(
+        {"--config=host.cfg", "--script=-", "--load=stickweaver", "--rate=30", "--module-dir=m"});
+    EXPECT_EQ(options.configFile, std::filesystem::path("host.cfg"));
+    EXPECT_EQ(options.script, "-");
+    EXPECT_EQ(options.loads, std::vector<std::string>{"stickweaver"});
+    EXPECT_EQ(options.framesPerSecond, 30.0);
+    EXPECT_EQ(options.moduleFolder, std::filesystem::path("m"));
+}
+
+TEST(HostOptions, HelpAndVersionAskForTextInsteadOfARun) {
+    EXPECT_TRUE(parseHostOptions({"--help"}).help);
+    EXPECT_TRUE(parseHostOptions({"-h"}).help);
+    EXPECT_TRUE(parseHostOptions({"--version"}).version);
+    EXPECT_FALSE(parseHostOptions({"--trace"}).version);
+}
+
+// The help is made from what the parser reads, so every option it takes is in it.
+TEST(HostOptions, HelpNamesEveryOption) {
+    const std::string usage = hostUsage();
+    for (const char* option : {"--load MODULE", "--script FILE", "--exec FILE", "--config FILE",
+                               "--no-config", "--module-dir DIR", "--rate N", "--trace",
+                               "--no-echo", "--keep-going", "--version", "-h,--help"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
 TEST(HostOptions, DefaultsToAHundredAndTwentyFramesAndEcho) {
     const HostOptions options = parseHostOptions({});
     EXPECT_EQ(options.framesPerSecond, 120.0);
@@ -41,9 +68,15 @@ TEST(HostOptions, RefusesWhatItCannotUse) {
         {"--no-config", "--config", "a.cfg"},
         {"--config", ""},
         {"--script", ""},
+        {"--config="},
+        {"--script", "a.txt", "--script", "b.txt"},
+        {"--config=a.cfg", "--config", "b.cfg"},
+        {"--rate", "30", "--rate=60"},
+        {"--load", "a", "b"},
+        {"stray"},
     };
     for (const auto& args : refused) {
-        SCOPED_TRACE(args.front());
+        SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
         EXPECT_THROW(parseHostOptions(args), std::invalid_argument);
     }
 }
