@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace host_program {
 namespace {
@@ -46,11 +48,13 @@ const CLI::Validator kNotEmpty(
     "", "not empty");
 
 // The words of the options that are checked or converted after parsing.
+// Options that take one value collect every time they are given, so a
+// repeat is refused in the host's words rather than the parser's.
 struct OptionWords {
-    std::string script;
-    std::string configFile;
-    std::string moduleFolder;
-    std::string rate;
+    std::vector<std::string> script;
+    std::vector<std::string> configFile;
+    std::vector<std::string> moduleFolder;
+    std::vector<std::string> rate;
     bool noEcho = false;
 };
 
@@ -75,7 +79,7 @@ std::unique_ptr<CLI::App> describeCommandLine(HostOptions& options, OptionWords&
                     "and leave; frames run only where the script says \"frames N\". Standard "
                     "input that is not a terminal is a script too.")
         ->type_name("FILE")
-        ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+        ->allow_extra_args(false)
         ->check(kNotEmpty);
     app->add_option("--exec", options.execs,
                     "run console lines from FILE at start, after the settings file and the --load "
@@ -91,19 +95,19 @@ std::unique_ptr<CLI::App> describeCommandLine(HostOptions& options, OptionWords&
                     "(interactive default: ~/.config/stickweaver/host.cfg; scripts have none "
                     "unless named)")
         ->type_name("FILE")
-        ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+        ->allow_extra_args(false)
         ->check(kNotEmpty)
         ->excludes(noConfig);
     app->add_option("--module-dir", words.moduleFolder,
                     "where bare module names are looked up (default: the installed module "
                     "folder, or in a build tree the folder of this program)")
         ->type_name("DIR")
-        ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+        ->allow_extra_args(false)
         ->check(kNotEmpty);
     app->add_option("--rate", words.rate,
                     "frames per second of the interactive loop, 1 to 1000 (default 120)")
         ->type_name("N")
-        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+        ->allow_extra_args(false);
     app->add_flag("--trace", options.trace,
                   "print every delivery a plug-in makes (console: trace on)");
     app->add_flag("--no-echo", words.noEcho, "scripts: do not print each line before running it");
@@ -113,19 +117,30 @@ std::unique_ptr<CLI::App> describeCommandLine(HostOptions& options, OptionWords&
     return app;
 }
 
+// The one value of an option that takes one, if it was given.
+std::optional<std::string> onlyValue(const std::vector<std::string>& given, const char* option) {
+    if (given.size() > 1) {
+        throw std::invalid_argument(std::string(option) + " is given " +
+                                    std::to_string(given.size()) +
+                                    " times; it takes one value, so say which");
+    }
+    if (given.empty()) {
+        return std::nullopt;
+    }
+    return given.front();
+}
+
 // Moves the checked words into options.
-void applyWords(const CLI::App& app, const OptionWords& words, HostOptions& options) {
-    if (app.count("--script") > 0) {
-        options.script = words.script;
+void applyWords(const OptionWords& words, HostOptions& options) {
+    options.script = onlyValue(words.script, "--script");
+    if (auto file = onlyValue(words.configFile, "--config")) {
+        options.configFile = std::move(*file);
     }
-    if (app.count("--config") > 0) {
-        options.configFile = words.configFile;
+    if (auto folder = onlyValue(words.moduleFolder, "--module-dir")) {
+        options.moduleFolder = std::move(*folder);
     }
-    if (app.count("--module-dir") > 0) {
-        options.moduleFolder = words.moduleFolder;
-    }
-    if (app.count("--rate") > 0) {
-        options.framesPerSecond = parseRate(words.rate);
+    if (const auto rate = onlyValue(words.rate, "--rate")) {
+        options.framesPerSecond = parseRate(*rate);
     }
     options.echo = !words.noEcho;
 }
@@ -149,7 +164,7 @@ HostOptions parseHostOptions(const std::vector<std::string>& args) {
     if (const auto extras = app->remaining(); !extras.empty()) {
         throw std::invalid_argument("unknown argument '" + extras.front() + "' (see --help)");
     }
-    applyWords(*app, words, options);
+    applyWords(words, options);
     return options;
 }
 

@@ -81,5 +81,30 @@ TEST(HostOptions, RefusesWhatItCannotUse) {
     }
 }
 
+// A refusal names the option and says what is wrong with it.
+TEST(HostOptions, RefusalSaysWhichOptionAndWhy) {
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"--script", "a.txt", "--script", "b.txt"}, "--script is given 2 times"},
+        {{"--config=a.cfg", "--config", "b.cfg", "--config=c.cfg"}, "--config is given 3 times"},
+        {{"--module-dir", "a", "--module-dir", "b"}, "--module-dir is given 2 times"},
+        {{"--rate", "30", "--rate=60"}, "--rate is given 2 times"},
+        {{"--rate", "fast"}, "--rate wants frames per second"},
+        {{"--config", ""}, "--config"},
+        {{"--wat"}, "unknown argument '--wat'"},
+    };
+    for (const auto& [args, says] : cases) {
+        SCOPED_TRACE(says);
+        try {
+            parseHostOptions(args);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& refusal) {
+            EXPECT_NE(std::string(refusal.what()).find(says), std::string::npos) << refusal.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace host_program
