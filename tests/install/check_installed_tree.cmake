@@ -1,7 +1,7 @@
 # Installs BUILD_DIR into a prefix under WORK_DIR, copies the tree to another
 # folder and removes the first, then checks the copy: its host program plays
 # the installed demo with the transcript GOLDEN holds, every ELF file's run
-# path starts at its own folder, and no file holds the build tree's path.
+# path starts at its own folder, and no file holds the source or build tree's path.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/installed_tree_checks.cmake)
 
@@ -20,9 +20,11 @@ file(REMOVE_RECURSE "${prefix}")
 expect_demo_transcript("${moved}/${BINDIR}/stickweaver-host" "${moved}/${EXAMPLESDIR}/demo.txt"
                        "${GOLDEN}" "${WORK_DIR}")
 expect_relative_run_paths("${moved}" "${READELF}")
-if(BUILD_TREE_TO_FIND)
-  expect_no_file_holds("${moved}" "${BUILD_TREE_TO_FIND}")
-endif()
+foreach(tree IN ITEMS "${SOURCE_TREE_TO_FIND}" "${BUILD_TREE_TO_FIND}")
+  if(tree)
+    expect_no_file_holds("${moved}" "${tree}")
+  endif()
+endforeach()
 if(NOT EXISTS "${moved}/${MANDIR}/man1/stickweaver-host.1")
   message(FATAL_ERROR "no manual page for stickweaver-host under ${moved}/${MANDIR}")
 endif()
