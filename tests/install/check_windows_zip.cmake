@@ -1,7 +1,8 @@
 # Makes the .zip from the Windows build at BUILD_DIR with CPack, unpacks it
 # into a fresh folder and plays SCRIPT with the unpacked host program under
 # EMULATOR (Wine), finding the module in the zip's own folder: the transcript,
-# module files named the POSIX way, must equal GOLDEN.
+# module files named the POSIX way, must equal GOLDEN; and no file in it holds
+# the path of the source or build tree.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/installed_tree_checks.cmake)
 
@@ -42,3 +43,6 @@ set(actual "${output}[exit code ${code}]\n")
 string(REGEX REPLACE "([A-Za-z0-9_])\\.dll([^A-Za-z0-9_]|$)" "\\1.so\\2" actual "${actual}")
 expect_golden_transcript("${actual}" "${GOLDEN}" "${WORK_DIR}"
                          "the unpacked .zip played ${script_file} differently")
+foreach(tree IN ITEMS "${SOURCE_TREE_TO_FIND}" "${BUILD_TREE_TO_FIND}")
+  expect_no_file_holds("${top}" "${tree}")
+endforeach()
