@@ -83,7 +83,7 @@ PluginRegistry::Resolved PluginRegistry::resolve(const std::string& request) con
     }
     const std::filesystem::path asTyped(request);
     if (asTyped.has_parent_path()) {
-        return {asTyped, request};
+        return {asTyped, request, false};
     }
     std::filesystem::path file = asTyped;
     if (!file.has_extension()) {
@@ -94,7 +94,7 @@ PluginRegistry::Resolved PluginRegistry::resolve(const std::string& request) con
         throw CommandError("cannot load " + file.string() + ": the module folder " +
                            moduleFolder_.string() + " is not a folder (see --module-dir)");
     }
-    return {moduleFolder_ / file, file.string()};
+    return {moduleFolder_ / file, file.string(), true};
 }
 
 const PluginInfoRecord& PluginRegistry::checkedRecord(const LoadedLibrary& library,
@@ -134,7 +134,11 @@ std::unique_ptr<PluginRegistry::Plugin> PluginRegistry::open(const std::string& 
         return CommandError("cannot load " + resolved.shown + ": " + cause);
     };
     if (const auto refusal = refusalBeforeOpening(resolved.path)) {
-        throw fail(*refusal);
+        // A bare name says where it was looked for: the player may expect
+        // another folder (see --module-dir).
+        throw fail(*refusal + (resolved.inModuleFolder
+                                   ? " in the module folder " + moduleFolder_.string()
+                                   : std::string()));
     }
     const ModuleCopies::Copy copy = copies_.copy(resolved.path);
     if (!copy.error.empty()) {

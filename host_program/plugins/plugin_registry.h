@@ -63,6 +63,7 @@ private:
     struct Resolved {
         std::filesystem::path path;
         std::string shown;
+        bool inModuleFolder = false;  // a bare name, looked up in the module folder
     };
 
     Resolved resolve(const std::string& request) const;

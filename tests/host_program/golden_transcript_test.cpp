@@ -139,8 +139,18 @@ std::string withPosixModuleFileNames(std::string text) {
     return text;
 }
 
+// The module folder the runs are given differs from machine to machine.
+std::string withModuleFolderNamed(std::string text) {
+    const std::string folder = HOST_MODULE_DIR;
+    for (std::size_t at = 0; (at = text.find(folder, at)) != std::string::npos;) {
+        text.replace(at, folder.size(), "MODULE_DIR");
+    }
+    return text;
+}
+
 void compareWithGolden(const std::string& name, const fs::path& script) {
-    const std::string actual = withPosixModuleFileNames(transcriptOf(name, script));
+    const std::string actual =
+        withModuleFolderNamed(withPosixModuleFileNames(transcriptOf(name, script)));
     writeFile(fs::path(HOST_RUNS_DIR) / name / "transcript.out", actual);
     const fs::path golden = fs::path(HOST_GOLDEN_DIR) / (name + ".out");
     const char* update = std::getenv("STICKWEAVER_UPDATE_GOLDENS");
