@@ -17,14 +17,7 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E copy_directory "${prefix}" "${move
                 COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE_RECURSE "${prefix}")
 
-expect_demo_transcript("${moved}/${BINDIR}/stickweaver-host" "${moved}/${EXAMPLESDIR}/demo.txt"
-                       "${GOLDEN}" "${WORK_DIR}")
-expect_relative_run_paths("${moved}" "${READELF}")
-foreach(tree IN ITEMS "${SOURCE_TREE_TO_FIND}" "${BUILD_TREE_TO_FIND}")
-  if(tree)
-    expect_no_file_holds("${moved}" "${tree}")
-  endif()
-endforeach()
+expect_sound_linux_tree("${moved}")
 if(NOT EXISTS "${moved}/${MANDIR}/man1/stickweaver-host.1")
   message(FATAL_ERROR "no manual page for stickweaver-host under ${moved}/${MANDIR}")
 endif()

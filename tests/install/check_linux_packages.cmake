@@ -86,11 +86,4 @@ file(MAKE_DIRECTORY "${unpacked_tarball}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xf "${tarball}"
                 WORKING_DIRECTORY "${unpacked_tarball}" COMMAND_ERROR_IS_FATAL ANY)
 file(GLOB top "${unpacked_tarball}/stickweaver-*")
-expect_demo_transcript("${top}/${BINDIR}/stickweaver-host" "${top}/${EXAMPLESDIR}/demo.txt"
-                       "${GOLDEN}" "${WORK_DIR}")
-expect_relative_run_paths("${top}" "${READELF}")
-foreach(tree IN ITEMS "${SOURCE_TREE_TO_FIND}" "${BUILD_TREE_TO_FIND}")
-  if(tree)
-    expect_no_file_holds("${top}" "${tree}")
-  endif()
-endforeach()
+expect_sound_linux_tree("${top}")

@@ -76,3 +76,18 @@ function(expect_no_file_holds root text)
     endif()
   endforeach()
 endfunction()
+
+# What every installed Linux tree must show, read from the calling script's
+# BINDIR, EXAMPLESDIR, GOLDEN, WORK_DIR, READELF and the two trees to find:
+# it plays the demo, finds its libraries wherever it is moved, and names no
+# path of the machine that built it.
+function(expect_sound_linux_tree root)
+  expect_demo_transcript("${root}/${BINDIR}/stickweaver-host" "${root}/${EXAMPLESDIR}/demo.txt"
+                         "${GOLDEN}" "${WORK_DIR}")
+  expect_relative_run_paths("${root}" "${READELF}")
+  foreach(tree IN ITEMS "${SOURCE_TREE_TO_FIND}" "${BUILD_TREE_TO_FIND}")
+    if(tree)
+      expect_no_file_holds("${root}" "${tree}")
+    endif()
+  endforeach()
+endfunction()
