@@ -1,7 +1,7 @@
 // The one place where the page calls the template pipeline, which runs as
-// WebAssembly. Every value, text, route and delivery decision comes from
-// there; this file passes the arguments in and turns the answers into
-// objects, and words the route kinds the way the host program's explain does.
+// WebAssembly. Every value, text, route, reason and delivery decision comes
+// from there; this file passes the arguments in and turns the answers into
+// objects.
 "use strict";
 
 (function () {
@@ -38,97 +38,29 @@
     return [p.lt || 0, p.rt || 0, p.lx || 0, p.ly || 0, p.rx || 0, p.ry || 0];
   }
 
-  // With no list every name counts as known, as the face asks; the
-  // page always passes its list.
-  function isKnown(name, knownVariables) {
-    return !knownVariables || knownVariables.includes(name);
+  // The page's list of known game variables, as the pipeline holds it; passed
+  // in only when it changed. undefined: no list, every name counts as known.
+  let knownInPipeline = null;
+  function useKnownVariables(knownVariables) {
+    const key = knownVariables ? knownVariables.join("\n") : undefined;
+    if (key === knownInPipeline) return;
+    pipeline.ccall("sw_set_known_variables", null, ["string", "number"], [key || "", key === undefined ? 0 : 1]);
+    knownInPipeline = key;
   }
 
-  const executed = "executed as a console command";
-
-  // The route as the page shows it: the pipeline's kind, with the host's
-  // lookup of the variable's name, worded as the host program's explain.
-  function routeFor(route, knownVariables) {
-    switch (route.kind) {
-      case "forcedExecute":
-        return { kind: "command", reason: executed + ": " + names.forceExecute + " is on" };
-      case "logFlag":
-        return {
-          kind: "command",
-          logFlag: true,
-          reason: executed + " with the log flag: " + names.logMode + " 1 logs every delivery",
-        };
-      case "notOneBlank":
-        return {
-          kind: "command",
-          reason:
-            executed +
-            ": the line holds " +
-            (route.blanks === 0 ? "no blank" : route.blanks + " blanks") +
-            ", a direct set needs exactly one",
-        };
-      case "valueNotNumber":
-        return {
-          kind: "command",
-          reason: executed + ": the value after the blank does not start with a number",
-        };
-      case "directSetCandidate":
-        if (!isKnown(route.name, knownVariables)) {
-          return { kind: "command", reason: executed + ": no console variable is named '" + route.name + "'" };
-        }
-        return {
-          kind: "direct",
-          name: route.name,
-          value: route.value,
-          valueText: route.valueShortest,
-          reason:
-            "direct set of " +
-            route.name +
-            " to " +
-            route.valueG +
-            ": one blank, the value is a number, and the variable exists",
-        };
-      default:
-        throw new Error("unknown route kind " + route.kind);
-    }
-  }
-
-  function neverDelivered(answer, logMode) {
-    if (answer.empty) return { kind: "none", reason: "nothing: the template is empty" };
-    if (answer.unchanged) {
-      return {
-        kind: "none",
-        reason: "never delivered: the template holds no controller variable and no implied multiplication",
-      };
-    }
-    return { kind: "none", reason: "never delivered: " + names.logMode + " is " + logMode + ", outside 0 to 2" };
-  }
-
-  // An explanation as scripts and the page read it.
-  function explanationFrom(answer, values, options) {
-    const logMode = options.logMode === undefined ? 0 : options.logMode;
-    const route = answer.delivered
-      ? routeFor(answer.route, options.knownVariables)
-      : neverDelivered(answer, logMode);
-    // The host program's whole delivery sentence, with when the line goes.
-    let delivery = route.reason;
-    if (answer.delivered) {
-      delivery += answer.resendsLogged
-        ? " (when the line changes; every " +
-          names.resendPeriod +
-          "th active frame it is executed with the log flag instead)"
-        : " (when the line changes)";
-    }
+  // An explanation as scripts and the page read it: the route and the
+  // delivery sentence are the pipeline's own.
+  function explanationFrom(answer, values) {
     return {
       values: valuesByName(values),
       valueRows: values,
       substituted: answer.substituted,
       line: answer.line,
-      route,
+      route: answer.route,
       failedWords: answer.failedWords,
       lineValue: answer.lineValue,
-      delivered: answer.delivered,
-      delivery,
+      delivered: answer.route.kind !== "none",
+      delivery: answer.delivery,
     };
   }
 
@@ -136,17 +68,17 @@
   // line goes when it changes. options: {knownVariables, forceExecute, logMode}.
   function explain(template, pad, options) {
     const o = options || {};
-    const logMode = o.logMode === undefined ? 0 : o.logMode;
-    const answer = call("sw_explain", [String(template), ...padArgs(pad), o.forceExecute ? 1 : 0, logMode]);
-    return explanationFrom(answer, answer.values, o);
+    useKnownVariables(o.knownVariables);
+    const answer = call("sw_explain", [String(template), ...padArgs(pad), o.forceExecute ? 1 : 0, o.logMode || 0]);
+    return explanationFrom(answer, answer.values);
   }
 
   // explain for the templates of every slot (setTemplates) in one call.
   function explainSlots(pad, options) {
     const o = options || {};
-    const logMode = o.logMode === undefined ? 0 : o.logMode;
-    const answer = call("sw_explain_slots", [...padArgs(pad), o.forceExecute ? 1 : 0, logMode]);
-    return answer.slots.map((slot) => explanationFrom(slot, answer.values, o));
+    useKnownVariables(o.knownVariables);
+    const answer = call("sw_explain_slots", [...padArgs(pad), o.forceExecute ? 1 : 0, o.logMode || 0]);
+    return answer.slots.map((slot) => explanationFrom(slot, answer.values));
   }
 
   function valuesByName(rows) {
@@ -170,15 +102,16 @@
   // with the page's list of known variables standing in for the host's.
   function traceFrame(pad, options) {
     const o = options || {};
+    useKnownVariables(o.knownVariables);
     const answer = call("sw_trace_frame", [...padArgs(pad), o.forceExecute ? 1 : 0, o.logMode || 0]);
     const deliveries = [];
     answer.slots.forEach((slot, index) => {
-      if (slot.route === undefined) return;
-      const route = routeFor(slot.route, o.knownVariables);
+      const route = slot.route;
+      if (route === undefined) return;
       deliveries.push(
         route.kind === "direct"
           ? { slot: index + 1, kind: "set", variable: route.name, value: route.value, valueText: route.valueText }
-          : { slot: index + 1, kind: "execute", line: slot.line, logFlag: slot.logFlag }
+          : { slot: index + 1, kind: "execute", line: slot.line, logFlag: route.logFlag }
       );
     });
     return { frame: answer.frame, deliveries, slots: answer.slots, values: valuesByName(answer.values) };

@@ -8,15 +8,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
 #include "stickweaver/templates/console_names.h"
 #include "stickweaver/templates/controller_values.h"
 #include "stickweaver/templates/delivery_rules.h"
+#include "stickweaver/templates/route_explanation.h"
 #include "stickweaver/templates/template_line.h"
 #include "web/json_writer.h"
 #include "web/nine_template_frame.h"
@@ -62,43 +65,46 @@ void writeFailedWords(web::JsonWriter& json, const sw::TemplateLine& line) {
     json.endArray();
 }
 
-std::string_view wayName(sw::DeliveryWay way) {
-    switch (way) {
-        case sw::DeliveryWay::ForcedExecute:
-            return "forcedExecute";
-        case sw::DeliveryWay::LoggedExecute:
-            return "logFlag";
-        case sw::DeliveryWay::NotOneBlank:
-            return "notOneBlank";
-        case sw::DeliveryWay::ValueNotNumber:
-            return "valueNotNumber";
-        case sw::DeliveryWay::DirectSetCandidate:
-            return "directSetCandidate";
+// The page's list of the game's variables; without one every name counts as
+// known, as the route explanation takes an empty lookup.
+std::optional<std::set<std::string, std::less<>>> knownVariables;
+
+sw::RouteSettings routeSettings(bool forceExecute, int logMode) {
+    sw::RouteSettings settings;
+    settings.logMode = logMode;
+    settings.forceExecute = forceExecute;
+    if (knownVariables) {
+        settings.variableExists = [](std::string_view name) {
+            return knownVariables->find(name) != knownVariables->end();
+        };
+    }
+    return settings;
+}
+
+std::string_view kindName(sw::RouteKind kind) {
+    switch (kind) {
+        case sw::RouteKind::None:
+            return "none";
+        case sw::RouteKind::Command:
+            return "command";
+        case sw::RouteKind::Direct:
+            return "direct";
     }
     return "unknown";
 }
 
-// The host's explain prints a direct set's value with "%g"; its console
-// stores the shortest text that reads back to the float.
-std::string printfG(float value) {
-    std::array<char, 64> text{};
-    std::snprintf(text.data(), text.size(), "%g", static_cast<double>(value));
-    return text.data();
-}
-
-void writeRoute(web::JsonWriter& json, const std::string& line, bool forceExecute, bool logFlag) {
-    const sw::DeliveryRoute route = sw::deliveryRoute(line, forceExecute, logFlag);
-    json.key("route").beginObject().key("kind").string(wayName(route.way));
-    if (route.candidate) {
-        const float value = route.candidate->value;
-        json.key("name").string(route.candidate->name).key("value").number(value);
-        json.key("valueG").string(printfG(value));
-        json.key("valueShortest").string(fmt::format("{}", value));
-    } else if (route.way == sw::DeliveryWay::NotOneBlank) {
-        json.key("blanks").number(
-            static_cast<std::size_t>(std::count(line.begin(), line.end(), ' ')));
+// The route as the pipeline explains it. A direct set's value goes with the
+// text the console stores for it: the shortest that reads back to the float.
+void writeRoute(web::JsonWriter& json, const sw::RouteExplanation& route) {
+    json.key("route").beginObject().key("kind").string(kindName(route.kind));
+    if (route.kind == sw::RouteKind::Direct) {
+        json.key("name").string(route.name).key("value").number(route.value);
+        json.key("valueText").string(fmt::format("{}", route.value));
     }
-    json.endObject();
+    if (route.kind == sw::RouteKind::Command) {
+        json.key("logFlag").boolean(route.logFlag);
+    }
+    json.key("reason").string(route.reason).endObject();
 }
 
 // The number a line carries, settings aside: what the page plots for its
@@ -118,19 +124,17 @@ void writeLine(web::JsonWriter& json, const sw::TemplateLine& slotLine, const st
 
 // The fields of one explanation, into the object being written.
 void writeExplanation(web::JsonWriter& json, sw::TemplateLine& slotLine,
-                      const std::string& templateText, bool forceExecute, int logMode) {
-    const std::string* line = slotLine.yield(templateText);
-    json.key("empty").boolean(templateText.empty());
+                      const std::string& templateText, const sw::RouteSettings& settings) {
+    const std::string* line = templateText.empty() ? nullptr : slotLine.yield(templateText);
     json.key("substituted").string(templateText.empty() ? std::string() : slotLine.substituted());
-    json.key("unchanged").boolean(line == nullptr);
-    writeLine(json, slotLine, line ? *line : std::string());
-    const std::optional<bool> logFlag = sw::deliveryLogFlag(logMode, 1, true);
-    json.key("delivered").boolean(line != nullptr && logFlag.has_value());
-    json.key("resendsLogged")
-        .boolean(sw::deliveryLogFlag(logMode, sw::kAlwaysLogPeriod, false).has_value());
-    if (line && logFlag) {
-        writeRoute(json, *line, forceExecute, *logFlag);
+    if (line) {
+        writeLine(json, slotLine, *line);
+    } else {
+        json.key("line").string("").key("failedWords").beginArray().endArray();
     }
+    const sw::RouteExplanation route = sw::explainDelivery(templateText, line, settings);
+    writeRoute(json, route);
+    json.key("delivery").string(route.delivery);
 }
 
 }  // namespace
@@ -146,7 +150,7 @@ EMSCRIPTEN_KEEPALIVE const char* sw_explain(const char* templateText, int lt, in
     web::JsonWriter json;
     json.beginObject();
     writeValues(json);
-    writeExplanation(json, slotLine, templateText, forceExecute != 0, logMode);
+    writeExplanation(json, slotLine, templateText, routeSettings(forceExecute != 0, logMode));
     json.endObject();
     answer = json.text();
     return answer.c_str();
@@ -162,9 +166,10 @@ EMSCRIPTEN_KEEPALIVE const char* sw_explain_slots(int lt, int rt, int lx, int ly
     json.beginObject();
     writeValues(json);
     json.key("slots").beginArray();
+    const sw::RouteSettings settings = routeSettings(forceExecute != 0, logMode);
     for (SlotState& slot : slots) {
         json.beginObject();
-        writeExplanation(json, slot.shownLine, slot.templateText, forceExecute != 0, logMode);
+        writeExplanation(json, slot.shownLine, slot.templateText, settings);
         json.endObject();
     }
     json.endArray().endObject();
@@ -182,10 +187,27 @@ EMSCRIPTEN_KEEPALIVE const char* sw_console_names() {
     json.endArray();
     json.key("forceExecute").string(sw::kForceExecuteSetting);
     json.key("logMode").string(sw::kLogModeSetting);
-    json.key("resendPeriod").number(sw::kAlwaysLogPeriod);
     json.endObject();
     answer = json.text();
     return answer.c_str();
+}
+
+// The game's variables the page knows, one a line; listGiven 0: no list,
+// every name counts as known.
+EMSCRIPTEN_KEEPALIVE void sw_set_known_variables(const char* names, int listGiven) {
+    if (listGiven == 0) {
+        knownVariables.reset();
+        return;
+    }
+    knownVariables.emplace();
+    std::string_view rest = names;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        if (end > 0) {
+            knownVariables->emplace(rest.substr(0, end));
+        }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE void sw_set_template(int slot, const char* templateText) {
@@ -209,6 +231,7 @@ EMSCRIPTEN_KEEPALIVE const char* sw_trace_frame(int lt, int rt, int lx, int ly, 
     sw::ControllerValues = sw::readingsFromGamepad(padOf(lt, rt, lx, ly, rx, ry));
     ++traceFrames;
     web::JsonWriter json;
+    const sw::RouteSettings settings = routeSettings(forceExecute != 0, logMode);
     json.beginObject().key("frame").number(traceFrames).key("slots").beginArray();
     for (SlotState& slot : slots) {
         json.beginObject();
@@ -218,8 +241,7 @@ EMSCRIPTEN_KEEPALIVE const char* sw_trace_frame(int lt, int rt, int lx, int ly, 
             const std::optional<bool> logFlag =
                 sw::deliveryLogFlag(logMode, traceFrames, *line != slot.lastDelivered);
             if (logFlag) {
-                json.key("logFlag").boolean(*logFlag);
-                writeRoute(json, *line, forceExecute != 0, *logFlag);
+                writeRoute(json, sw::explainRoute(*line, *logFlag, settings));
                 slot.lastDelivered = *line;
             }
         }
