@@ -22,15 +22,13 @@
       throw new Error("the template pipeline has not loaded yet: await stickweaver.ready");
     }
     const types = args.map((arg) => (typeof arg === "string" ? "string" : "number"));
-    return JSON.parse(pipeline.ccall(name, "string", types, args), reviveNumber);
+    return JSON.parse(pipeline.ccall(name, "string", types, args));
   }
 
-  // JSON has no NaN or infinities; the pipeline writes them as texts.
-  function reviveNumber(key, value) {
-    if (value === "NaN") return NaN;
-    if (value === "Infinity") return Infinity;
-    if (value === "-Infinity") return -Infinity;
-    return value;
+  // JSON has no NaN or infinities: the pipeline writes them as texts, which
+  // Number reads back. Only the numbers a line carries can be one of them.
+  function lineNumber(value) {
+    return value === undefined ? undefined : Number(value);
   }
 
   function padArgs(pad) {
@@ -50,15 +48,17 @@
 
   // An explanation as scripts and the page read it: the route and the
   // delivery sentence are the pipeline's own.
-  function explanationFrom(answer, values) {
+  function explanationFrom(answer, valueRows, values) {
+    const route = answer.route;
+    if (route.kind === "direct") route.value = Number(route.value);
     return {
-      values: valuesByName(values),
-      valueRows: values,
+      values,
+      valueRows,
       substituted: answer.substituted,
       line: answer.line,
-      route: answer.route,
+      route,
       failedWords: answer.failedWords,
-      lineValue: answer.lineValue,
+      lineValue: lineNumber(answer.lineValue),
       delivered: answer.route.kind !== "none",
       delivery: answer.delivery,
     };
@@ -70,7 +70,7 @@
     const o = options || {};
     useKnownVariables(o.knownVariables);
     const answer = call("sw_explain", [String(template), ...padArgs(pad), o.forceExecute ? 1 : 0, o.logMode || 0]);
-    return explanationFrom(answer, answer.values);
+    return explanationFrom(answer, answer.values, valuesByName(answer.values));
   }
 
   // explain for the templates of every slot (setTemplates) in one call.
@@ -78,7 +78,9 @@
     const o = options || {};
     useKnownVariables(o.knownVariables);
     const answer = call("sw_explain_slots", [...padArgs(pad), o.forceExecute ? 1 : 0, o.logMode || 0]);
-    return answer.slots.map((slot) => explanationFrom(slot, answer.values));
+    // One object of values for every slot: they share the pad reading.
+    const values = valuesByName(answer.values);
+    return answer.slots.map((slot) => explanationFrom(slot, answer.values, values));
   }
 
   function valuesByName(rows) {
@@ -110,11 +112,11 @@
       if (route === undefined) return;
       deliveries.push(
         route.kind === "direct"
-          ? { slot: index + 1, kind: "set", variable: route.name, value: route.value, valueText: route.valueText }
+          ? { slot: index + 1, kind: "set", variable: route.name, value: Number(route.value), valueText: route.valueText }
           : { slot: index + 1, kind: "execute", line: slot.line, logFlag: route.logFlag }
       );
     });
-    return { frame: answer.frame, deliveries, slots: answer.slots, values: valuesByName(answer.values) };
+    return { frame: answer.frame, deliveries };
   }
 
   // A delivery as the host program's trace prints it.

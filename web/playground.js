@@ -39,11 +39,13 @@ stickweaver.ready.then(function start() {
   }
 
   // A controller, when one is connected, moves the on-screen controls along.
+  let followed = {};
   function followController(pad) {
-    triggers.lt.value = pad.lt;
-    triggers.rt.value = pad.rt;
-    leftStick.showUnits(pad.lx, pad.ly);
-    rightStick.showUnits(pad.rx, pad.ry);
+    if (pad.lt !== followed.lt) triggers.lt.value = pad.lt;
+    if (pad.rt !== followed.rt) triggers.rt.value = pad.rt;
+    if (pad.lx !== followed.lx || pad.ly !== followed.ly) leftStick.showUnits(pad.lx, pad.ly);
+    if (pad.rx !== followed.rx || pad.ry !== followed.ry) rightStick.showUnits(pad.rx, pad.ry);
+    followed = pad;
   }
 
   function currentPad() {
@@ -52,7 +54,10 @@ stickweaver.ready.then(function start() {
       ? "Controller in slot " + controller.slot + ": " + controller.id
       : "On-screen controls (no controller found)";
     setText(byId("controller-status"), status);
-    if (!controller) return onScreenPad();
+    if (!controller) {
+      followed = {};
+      return onScreenPad();
+    }
     followController(controller.pad);
     return controller.pad;
   }
@@ -105,13 +110,30 @@ stickweaver.ready.then(function start() {
       substituted: node.querySelector(".substituted"),
       line: node.querySelector(".line"),
       route: node.querySelector(".route"),
-      plot: play.makeSlotPlot(node.querySelector(".plot")),
+      plot: play.makeSlotPlot(
+        node.querySelector(".plot"),
+        node.querySelector(".plot-high"),
+        node.querySelector(".plot-low")
+      ),
       shownLine: null,
     });
   }
 
+  // Every text the page writes in an update, as last written: a text that
+  // did not change is not written, and not read back from the page either.
+  const shownTexts = new WeakMap();
   function setText(element, text) {
-    if (element.textContent !== text) element.textContent = text;
+    if (shownTexts.get(element) === text) return;
+    shownTexts.set(element, text);
+    // A new text in the same node: the browser keeps the node's layout
+    // objects instead of making new ones.
+    const node = element.firstChild;
+    if (node && node === element.lastChild && node.nodeType === Node.TEXT_NODE) node.data = text;
+    else element.textContent = text;
+  }
+
+  function setClass(element, name) {
+    if (element.className !== name) element.className = name;
   }
 
   const encoder = new TextEncoder();
@@ -120,9 +142,18 @@ stickweaver.ready.then(function start() {
   // The line with the words whose arithmetic failed marked; the pipeline
   // gives their places in bytes.
   function showLine(slot, line, failedWords) {
-    const key = line + "\u0000" + JSON.stringify(failedWords);
+    if (failedWords.length === 0) {
+      if (slot.shownLine !== null) {
+        slot.shownLine = null;
+        shownTexts.delete(slot.line);
+      }
+      setText(slot.line, line);
+      return;
+    }
+    const key = line + "\u0000" + failedWords.join(",");
     if (slot.shownLine === key) return;
     slot.shownLine = key;
+    shownTexts.delete(slot.line);
     slot.line.replaceChildren();
     const bytes = encoder.encode(line);
     let at = 0;
@@ -142,7 +173,7 @@ stickweaver.ready.then(function start() {
     setText(slot.substituted, answer.substituted);
     showLine(slot, answer.line, answer.failedWords);
     setText(slot.route, answer.delivery);
-    slot.route.className = "route " + answer.route.kind;
+    setClass(slot.route, "route " + answer.route.kind);
   }
 
   // ---- values ----------------------------------------------------------
@@ -161,15 +192,17 @@ stickweaver.ready.then(function start() {
         bar.innerHTML = `<div class="bar"><span></span><div class="zero" style="left:${zero}%"></div></div>`;
         const number = tr.insertCell();
         number.className = "number";
-        row = { fill: bar.querySelector("span"), number, low };
+        row = { fill: bar.querySelector("span"), number, low, shown: NaN };
         valueRows.set(name, row);
       }
       const clamped = Math.max(row.low, Math.min(1, value));
+      setText(row.number, value.toFixed(4));
+      if (clamped === row.shown) continue;
+      row.shown = clamped;
       const scale = 100 / (1 - row.low);
       const zero = -row.low * scale;
       row.fill.style.left = zero + Math.min(0, clamped) * scale + "%";
       row.fill.style.width = Math.abs(clamped) * scale + "%";
-      setText(row.number, value.toFixed(4));
     }
   }
 

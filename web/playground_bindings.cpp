@@ -237,19 +237,17 @@ EMSCRIPTEN_KEEPALIVE const char* sw_trace_frame(int lt, int rt, int lx, int ly, 
         json.beginObject();
         const std::string* line = slot.line.yield(slot.templateText);
         if (line != nullptr) {
-            writeLine(json, slot.line, *line);
             const std::optional<bool> logFlag =
                 sw::deliveryLogFlag(logMode, traceFrames, *line != slot.lastDelivered);
             if (logFlag) {
+                json.key("line").string(*line);
                 writeRoute(json, sw::explainRoute(*line, *logFlag, settings));
                 slot.lastDelivered = *line;
             }
         }
         json.endObject();
     }
-    json.endArray();
-    writeValues(json);
-    json.endObject();
+    json.endArray().endObject();
     answer = json.text();
     return answer.c_str();
 }
