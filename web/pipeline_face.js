@@ -15,6 +15,8 @@
     face.slotNames = names.slots;
     face.slotCount = names.slots.length;
     face.settingNames = { forceExecute: names.forceExecute, logMode: names.logMode };
+    face.valueNames = names.values.map((value) => value.name);
+    face.valueLows = names.values.map((value) => value.low);
   });
 
   function call(name, args) {
@@ -48,19 +50,19 @@
 
   // An explanation as scripts and the page read it: the route and the
   // delivery sentence are the pipeline's own.
-  function explanationFrom(answer, valueRows, values) {
+  function explanationFrom(answer, valueNumbers, values) {
     const route = answer.route;
     if (route.kind === "direct") route.value = Number(route.value);
     return {
       values,
-      valueRows,
+      valueNumbers,
       substituted: answer.substituted,
       line: answer.line,
       route,
       failedWords: answer.failedWords,
       lineValue: lineNumber(answer.lineValue),
       delivered: answer.route.kind !== "none",
-      delivery: answer.delivery,
+      delivery: route.reason + answer.when,
     };
   }
 
@@ -83,9 +85,11 @@
     return answer.slots.map((slot) => explanationFrom(slot, answer.values, values));
   }
 
-  function valuesByName(rows) {
+  function valuesByName(numbers) {
     const values = {};
-    for (const row of rows) values[row.name] = row.value;
+    numbers.forEach((value, index) => {
+      values[face.valueNames[index]] = value;
+    });
     return values;
   }
 

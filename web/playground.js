@@ -177,33 +177,33 @@ stickweaver.ready.then(function start() {
   }
 
   // ---- values ----------------------------------------------------------
-  const valueRows = new Map();
-  function showValues(rows) {
-    const table = byId("values");
-    for (const { name, value, low } of rows) {
-      let row = valueRows.get(name);
-      if (!row) {
-        const tr = table.insertRow();
-        tr.dataset.name = name;
-        tr.insertCell().textContent = name;
-        const bar = tr.insertCell();
-        // A bar spans its value's range: 0 to 1, or -1 to 1 with zero in the middle.
-        const zero = low < 0 ? 50 : 0;
-        bar.innerHTML = `<div class="bar"><span></span><div class="zero" style="left:${zero}%"></div></div>`;
-        const number = tr.insertCell();
-        number.className = "number";
-        row = { fill: bar.querySelector("span"), number, low, shown: NaN };
-        valueRows.set(name, row);
-      }
+  // The fifteen rows, made once: the values' names and ranges are fixed.
+  const valueRows = stickweaver.valueNames.map((name, index) => {
+    const low = stickweaver.valueLows[index];
+    const tr = byId("values").insertRow();
+    tr.dataset.name = name;
+    tr.insertCell().textContent = name;
+    const bar = tr.insertCell();
+    // A bar spans its value's range: 0 to 1, or -1 to 1 with zero in the middle.
+    const zero = low < 0 ? 50 : 0;
+    bar.innerHTML = `<div class="bar"><span></span><div class="zero" style="left:${zero}%"></div></div>`;
+    const number = tr.insertCell();
+    number.className = "number";
+    return { fill: bar.querySelector("span"), number, low, shown: NaN };
+  });
+
+  function showValues(numbers) {
+    numbers.forEach((value, index) => {
+      const row = valueRows[index];
       const clamped = Math.max(row.low, Math.min(1, value));
       setText(row.number, value.toFixed(4));
-      if (clamped === row.shown) continue;
+      if (clamped === row.shown) return;
       row.shown = clamped;
       const scale = 100 / (1 - row.low);
       const zero = -row.low * scale;
       row.fill.style.left = zero + Math.min(0, clamped) * scale + "%";
       row.fill.style.width = Math.abs(clamped) * scale + "%";
-    }
+    });
   }
 
   // ---- trace and the update --------------------------------------------
@@ -230,7 +230,7 @@ stickweaver.ready.then(function start() {
       slot.plot.push(answer.lineValue);
       slot.plot.draw();
     });
-    showValues(answers[0].valueRows);
+    showValues(answers[0].valueNumbers);
     if (trace.frame(pad, options)) trace.show();
     updateTimes.push(performance.now() - began);
     if (updateTimes.length > updateTimesKept) updateTimes.splice(0, updateTimes.length - updateTimesKept);

@@ -45,14 +45,12 @@ sw::RawGamepad padOf(int lt, int rt, int lx, int ly, int rx, int ry) {
                           static_cast<std::int16_t>(rx), static_cast<std::int16_t>(ry)};
 }
 
-// The fifteen values in the table's order, each with its range.
+// The fifteen values in the table's order; their names and ranges the page
+// reads once (sw_console_names).
 void writeValues(web::JsonWriter& json) {
     json.key("values").beginArray();
     for (const sw::ControllerValue& value : sw::kControllerValueTable) {
-        json.beginObject().key("name").string(value.name);
-        json.key("value").number(sw::ControllerValues.*value.member);
-        json.key("low").number(value.range == sw::ValueRange::ZeroToOne ? 0.0f : -1.0f);
-        json.endObject();
+        json.number(sw::ControllerValues.*value.member);
     }
     json.endArray();
 }
@@ -134,7 +132,7 @@ void writeExplanation(web::JsonWriter& json, sw::TemplateLine& slotLine,
     }
     const sw::RouteExplanation route = sw::explainDelivery(templateText, line, settings);
     writeRoute(json, route);
-    json.key("delivery").string(route.delivery);
+    json.key("when").string(route.when);
 }
 
 }  // namespace
@@ -177,7 +175,8 @@ EMSCRIPTEN_KEEPALIVE const char* sw_explain_slots(int lt, int rt, int lx, int ly
     return answer.c_str();
 }
 
-// The console names the page shows: the slots and the settings it offers.
+// The console names the page shows: the slots, the settings it offers, and
+// the fifteen values with the low end of each one's range.
 EMSCRIPTEN_KEEPALIVE const char* sw_console_names() {
     web::JsonWriter json;
     json.beginObject().key("slots").beginArray();
@@ -187,6 +186,13 @@ EMSCRIPTEN_KEEPALIVE const char* sw_console_names() {
     json.endArray();
     json.key("forceExecute").string(sw::kForceExecuteSetting);
     json.key("logMode").string(sw::kLogModeSetting);
+    json.key("values").beginArray();
+    for (const sw::ControllerValue& value : sw::kControllerValueTable) {
+        json.beginObject().key("name").string(value.name);
+        json.key("low").number(value.range == sw::ValueRange::ZeroToOne ? 0.0f : -1.0f);
+        json.endObject();
+    }
+    json.endArray();
     json.endObject();
     answer = json.text();
     return answer.c_str();
@@ -258,6 +264,18 @@ EMSCRIPTEN_KEEPALIVE double sw_bench_frames(int first, int count) {
     static web::NineTemplateFrames frames;
     return static_cast<double>(
         frames.run(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count)));
+}
+
+// The benchmark's nine templates, for the page's own timing with the same.
+EMSCRIPTEN_KEEPALIVE const char* sw_bench_templates() {
+    web::JsonWriter json;
+    json.beginArray();
+    for (const char* templateText : web::NineTemplateFrames::templates()) {
+        json.string(templateText);
+    }
+    json.endArray();
+    answer = json.text();
+    return answer.c_str();
 }
 
 }  // extern "C"

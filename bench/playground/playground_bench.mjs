@@ -26,13 +26,6 @@ const percentile = (values, p) => {
   return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
 };
 
-// The README's four and five more, as the benchmark's frames use them.
-const pageTemplates = [
-  "boost_power 1+lt*2", "steer_sensitivity 2^lslr", "camera_swivel rslr*90",
-  "echo trigger at lt", "camera_swivel 90*(rslr)", "boost_power bt*100",
-  "steer_sensitivity lsud", "echo lsup rsdown", "camera_swivel (rsud+1)/2*lt",
-];
-
 async function wasmFrames(browser) {
   const playground = await PlaygroundPage.open(browser, args.page);
   // The same passes as the native program: one to warm up, five timed.
@@ -52,9 +45,19 @@ async function wasmFrames(browser) {
   return { nsPerFrame: median(result.times), deliveries: result.decided };
 }
 
+// The templates of the frames above, as the page's WebAssembly lists them.
+async function benchTemplates(browser) {
+  const playground = await PlaygroundPage.open(browser, args.page);
+  const templates = await playground.page.evaluate(() =>
+    JSON.parse(window.stickweaver.benchModule().ccall("sw_bench_templates", "string", [], []))
+  );
+  await playground.page.close();
+  return templates;
+}
+
 async function pageUpdates(browser) {
   const params = new URLSearchParams();
-  pageTemplates.forEach((template, index) => params.set("t" + (index + 1), template));
+  (await benchTemplates(browser)).forEach((template, index) => params.set("t" + (index + 1), template));
   const playground = await PlaygroundPage.open(browser, args.page, "#" + params.toString());
   const { page } = playground;
   // A controller that moves in every update, and the page's own loop.

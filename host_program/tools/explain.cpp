@@ -38,7 +38,7 @@ Explanation explainTemplate(const std::string& templateText, const sw::Controlle
     out.delivered = route.kind != sw::RouteKind::None;
     out.directSet = route.kind == sw::RouteKind::Direct;
     out.logFlag = route.logFlag;
-    out.how = route.delivery;
+    out.how = route.delivery();
     return out;
 }
 

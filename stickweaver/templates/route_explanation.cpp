@@ -36,7 +36,6 @@ RouteExplanation executed(bool logFlag, std::string_view why) {
 RouteExplanation nothing(std::string reason) {
     RouteExplanation out;
     out.reason = std::move(reason);
-    out.delivery = out.reason;
     return out;
 }
 
@@ -95,12 +94,11 @@ RouteExplanation explainDelivery(TextView templateText, const Text* line,
                        std::to_string(settings.logMode) + ", outside 0 to 2");
     }
     RouteExplanation out = explainRoute(*line, *logFlag, settings);
-    out.delivery = out.reason;
     if (deliveryLogFlag(settings.logMode, kAlwaysLogPeriod, false)) {
-        out.delivery += " (when the line changes; every " + std::to_string(kAlwaysLogPeriod) +
-                        "th active frame it is executed with the log flag instead)";
+        out.when = " (when the line changes; every " + std::to_string(kAlwaysLogPeriod) +
+                   "th active frame it is executed with the log flag instead)";
     } else {
-        out.delivery += " (when the line changes)";
+        out.when = " (when the line changes)";
     }
     return out;
 }

@@ -34,8 +34,11 @@ struct RouteExplanation {
     bool logFlag = false;  // with Command: the log flag it goes with
     Text name;             // with Direct: the variable and its value
     float value = 0.0f;
-    std::string reason;    // the route with the first reason that decided it
-    std::string delivery;  // the reason, and on which frames the line goes
+    std::string reason;  // the route with the first reason that decided it
+    std::string when;    // with a delivered line: on which frames it goes
+
+    // The whole sentence: the reason, then when.
+    std::string delivery() const { return reason + when; }
 };
 
 // How line goes when it is delivered with logFlag.

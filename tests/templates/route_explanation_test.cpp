@@ -75,8 +75,7 @@ TEST(RouteExplanation, SaysTheFirstReasonThatDecides) {
             sw::explainDelivery(c.templateText, c.line ? &line : nullptr, settings);
         EXPECT_EQ(out.kind, c.kind);
         EXPECT_EQ(out.logFlag, c.logFlag);
-        EXPECT_EQ(out.delivery, c.delivery);
-        EXPECT_EQ(out.delivery.rfind(out.reason, 0), 0u) << "the reason starts the delivery";
+        EXPECT_EQ(out.delivery(), c.delivery);
         if (c.kind == RouteKind::Direct) {
             EXPECT_EQ(out.name, c.line->substr(0, c.line->find(' ')));
             EXPECT_FLOAT_EQ(out.value, 0.25f);
