@@ -10,14 +10,13 @@
   // Enough for minutes of all nine slots changing; older lines go, a batch
   // at a time, so an update does not copy the whole list.
   const linesKept = 20000;
-  const linesKeptAtMost = linesKept + linesKept / 4;
 
   function makeDeliveryTrace(output, counter) {
     let running = false;
     let lines = [];
     let frames = 0;
-    // How many of lines the output shows, and how many lines each of its
-    // blocks holds, oldest first.
+    // How many of lines the output has shown, and how many it holds now;
+    // each of its blocks knows its own count (lineCount).
     let shownUpTo = 0;
     let shownLines = 0;
     let counterText = null;
@@ -38,20 +37,17 @@
       show();
     }
 
-    // One active frame with this pad and these settings.
-    function frame(pad, settings) {
-      if (!running) return null;
-      const answer = stickweaver.traceFrame(pad, settings);
+    // One active frame, as the pipeline answered it (stickweaver.update).
+    function record(answer) {
       frames = answer.frame;
       for (const delivery of answer.deliveries) {
         lines.push(stickweaver.describeDelivery(answer.frame, delivery));
       }
-      if (lines.length > linesKeptAtMost) {
+      if (lines.length > linesKept + linesKept / 4) {
         const dropped = lines.length - linesKept;
         lines = lines.slice(dropped);
         shownUpTo = Math.max(0, shownUpTo - dropped);
       }
-      return answer;
     }
 
     function showCounter() {
@@ -78,7 +74,7 @@
       }
     }
 
-    return { start, stop, frame, show, isRunning: () => running, lines: () => lines.slice() };
+    return { start, stop, record, show, isRunning: () => running, lines: () => lines.slice() };
   }
 
   window.swPlayground.makeDeliveryTrace = makeDeliveryTrace;

@@ -75,14 +75,31 @@
     return explanationFrom(answer, answer.values, valuesByName(answer.values));
   }
 
-  // explain for the templates of every slot (setTemplates) in one call.
-  function explainSlots(pad, options) {
+  // explain for the templates of every slot (setTemplates) in one call, as
+  // the page shows them in each update. With traceFrame the same reading is
+  // one active frame of the module's dispatch too: frame is its number and
+  // deliveries what it delivers, and how, with the page's list of known
+  // variables standing in for the host's.
+  function update(pad, options, traceFrame) {
     const o = options || {};
     useKnownVariables(o.knownVariables);
-    const answer = call("sw_explain_slots", [...padArgs(pad), o.forceExecute ? 1 : 0, o.logMode || 0]);
+    const args = [...padArgs(pad), o.forceExecute ? 1 : 0, o.logMode || 0, traceFrame ? 1 : 0];
+    const answer = call("sw_update", args);
     // One object of values for every slot: they share the pad reading.
     const values = valuesByName(answer.values);
-    return answer.slots.map((slot) => explanationFrom(slot, answer.values, values));
+    const slots = answer.slots.map((slot) => explanationFrom(slot, answer.values, values));
+    if (!traceFrame) return { slots };
+    const deliveries = [];
+    answer.slots.forEach((slot, index) => {
+      const route = slot.traced && slot.traced.route;
+      if (!route) return;
+      deliveries.push(
+        route.kind === "direct"
+          ? { slot: index + 1, kind: "set", variable: route.name, value: Number(route.value), valueText: route.valueText }
+          : { slot: index + 1, kind: "execute", line: slot.line, logFlag: route.logFlag }
+      );
+    });
+    return { slots, frame: answer.frame, deliveries };
   }
 
   function valuesByName(numbers) {
@@ -104,25 +121,6 @@
     pipeline.ccall("sw_trace_reset", null, [], []);
   }
 
-  // One active frame of the module's dispatch: which slots deliver, and how,
-  // with the page's list of known variables standing in for the host's.
-  function traceFrame(pad, options) {
-    const o = options || {};
-    useKnownVariables(o.knownVariables);
-    const answer = call("sw_trace_frame", [...padArgs(pad), o.forceExecute ? 1 : 0, o.logMode || 0]);
-    const deliveries = [];
-    answer.slots.forEach((slot, index) => {
-      const route = slot.route;
-      if (route === undefined) return;
-      deliveries.push(
-        route.kind === "direct"
-          ? { slot: index + 1, kind: "set", variable: route.name, value: Number(route.value), valueText: route.valueText }
-          : { slot: index + 1, kind: "execute", line: slot.line, logFlag: route.logFlag }
-      );
-    });
-    return { frame: answer.frame, deliveries };
-  }
-
   // A delivery as the host program's trace prints it.
   function describeDelivery(frame, delivery) {
     const head = "[frame " + frame + "] stickweaver: ";
@@ -133,10 +131,9 @@
   const face = {
     ready,
     explain,
-    explainSlots,
+    update,
     setTemplates,
     resetTrace,
-    traceFrame,
     describeDelivery,
     // The loaded module itself, for the benchmark's timing of whole frames.
     benchModule: () => pipeline,

@@ -223,15 +223,18 @@ stickweaver.ready.then(function start() {
       forceExecute: settings.forceExecute,
       logMode: settings.logMode,
     };
-    const answers = stickweaver.explainSlots(pad, options);
-    answers.forEach((answer, index) => {
+    const answer = stickweaver.update(pad, options, trace.isRunning());
+    answer.slots.forEach((explanation, index) => {
       const slot = slots[index];
-      showSlot(slot, answer);
-      slot.plot.push(answer.lineValue);
+      showSlot(slot, explanation);
+      slot.plot.push(explanation.lineValue);
       slot.plot.draw();
     });
-    showValues(answers[0].valueNumbers);
-    if (trace.frame(pad, options)) trace.show();
+    showValues(answer.slots[0].valueNumbers);
+    if (answer.deliveries) {
+      trace.record(answer);
+      trace.show();
+    }
     updateTimes.push(performance.now() - began);
     if (updateTimes.length > updateTimesKept) updateTimes.splice(0, updateTimes.length - updateTimesKept);
   }

@@ -26,13 +26,11 @@
 
 namespace {
 
-// What one template slot keeps from frame to frame, as the module keeps it,
-// and the line the page shows for it, kept apart from the trace's.
+// What one template slot keeps from frame to frame, as the module keeps it.
 struct SlotState {
     std::string templateText;
     sw::TemplateLine line;
     std::string lastDelivered;
-    sw::TemplateLine shownLine;
 };
 
 std::array<SlotState, sw::kTemplateSlots> slots;
@@ -120,10 +118,11 @@ void writeLine(web::JsonWriter& json, const sw::TemplateLine& slotLine, const st
     writeLineValue(json, line);
 }
 
-// The fields of one explanation, into the object being written.
-void writeExplanation(web::JsonWriter& json, sw::TemplateLine& slotLine,
-                      const std::string& templateText, const sw::RouteSettings& settings) {
-    const std::string* line = templateText.empty() ? nullptr : slotLine.yield(templateText);
+// The fields of one explanation, into the object being written; line is what
+// slotLine yielded for templateText.
+void writeExplanation(web::JsonWriter& json, const sw::TemplateLine& slotLine,
+                      const std::string& templateText, const std::string* line,
+                      const sw::RouteSettings& settings) {
     json.key("substituted").string(templateText.empty() ? std::string() : slotLine.substituted());
     if (line) {
         writeLine(json, slotLine, *line);
@@ -133,6 +132,19 @@ void writeExplanation(web::JsonWriter& json, sw::TemplateLine& slotLine,
     const sw::RouteExplanation route = sw::explainDelivery(templateText, line, settings);
     writeRoute(json, route);
     json.key("when").string(route.when);
+}
+
+// The dispatch's decision for a slot's line in the trace's current frame.
+void writeTraced(web::JsonWriter& json, SlotState& slot, const std::string& line, int logMode,
+                 const sw::RouteSettings& settings) {
+    const std::optional<bool> logFlag =
+        sw::deliveryLogFlag(logMode, traceFrames, line != slot.lastDelivered);
+    if (logFlag) {
+        json.key("traced").beginObject();
+        writeRoute(json, sw::explainRoute(line, *logFlag, settings));
+        json.endObject();
+        slot.lastDelivered = line;
+    }
 }
 
 }  // namespace
@@ -148,7 +160,9 @@ EMSCRIPTEN_KEEPALIVE const char* sw_explain(const char* templateText, int lt, in
     web::JsonWriter json;
     json.beginObject();
     writeValues(json);
-    writeExplanation(json, slotLine, templateText, routeSettings(forceExecute != 0, logMode));
+    const std::string text = templateText;
+    const std::string* line = slotLine.yield(text);
+    writeExplanation(json, slotLine, text, line, routeSettings(forceExecute != 0, logMode));
     json.endObject();
     answer = json.text();
     return answer.c_str();
@@ -156,18 +170,27 @@ EMSCRIPTEN_KEEPALIVE const char* sw_explain(const char* templateText, int lt, in
 
 // The same for every slot's template at once, as the page shows them in each
 // update. Each slot keeps its TemplateLine, so a template that did not change
-// is not looked through again.
-EMSCRIPTEN_KEEPALIVE const char* sw_explain_slots(int lt, int rt, int lx, int ly, int rx, int ry,
-                                                  int forceExecute, int logMode) {
+// is not looked through again. With traceFrame set the reading is also one
+// active frame of the module's dispatch: a slot whose line is delivered in
+// it says how, under "traced".
+EMSCRIPTEN_KEEPALIVE const char* sw_update(int lt, int rt, int lx, int ly, int rx, int ry,
+                                           int forceExecute, int logMode, int traceFrame) {
     sw::ControllerValues = sw::readingsFromGamepad(padOf(lt, rt, lx, ly, rx, ry));
+    const sw::RouteSettings settings = routeSettings(forceExecute != 0, logMode);
     web::JsonWriter json;
     json.beginObject();
     writeValues(json);
+    if (traceFrame != 0) {
+        json.key("frame").number(++traceFrames);
+    }
     json.key("slots").beginArray();
-    const sw::RouteSettings settings = routeSettings(forceExecute != 0, logMode);
     for (SlotState& slot : slots) {
         json.beginObject();
-        writeExplanation(json, slot.shownLine, slot.templateText, settings);
+        const std::string* line = slot.line.yield(slot.templateText);
+        writeExplanation(json, slot.line, slot.templateText, line, settings);
+        if (traceFrame != 0 && line != nullptr) {
+            writeTraced(json, slot, *line, logMode, settings);
+        }
         json.endObject();
     }
     json.endArray().endObject();
@@ -228,34 +251,6 @@ EMSCRIPTEN_KEEPALIVE void sw_trace_reset() {
     for (SlotState& slot : slots) {
         slot.lastDelivered.clear();
     }
-}
-
-// One active frame of the dispatch: the pad is read, then every slot's line
-// is made and delivered when the delivery rules say so.
-EMSCRIPTEN_KEEPALIVE const char* sw_trace_frame(int lt, int rt, int lx, int ly, int rx, int ry,
-                                                int forceExecute, int logMode) {
-    sw::ControllerValues = sw::readingsFromGamepad(padOf(lt, rt, lx, ly, rx, ry));
-    ++traceFrames;
-    web::JsonWriter json;
-    const sw::RouteSettings settings = routeSettings(forceExecute != 0, logMode);
-    json.beginObject().key("frame").number(traceFrames).key("slots").beginArray();
-    for (SlotState& slot : slots) {
-        json.beginObject();
-        const std::string* line = slot.line.yield(slot.templateText);
-        if (line != nullptr) {
-            const std::optional<bool> logFlag =
-                sw::deliveryLogFlag(logMode, traceFrames, *line != slot.lastDelivered);
-            if (logFlag) {
-                json.key("line").string(*line);
-                writeRoute(json, sw::explainRoute(*line, *logFlag, settings));
-                slot.lastDelivered = *line;
-            }
-        }
-        json.endObject();
-    }
-    json.endArray().endObject();
-    answer = json.text();
-    return answer.c_str();
 }
 
 // The benchmark's frames; the count of deliveries decided keeps the work from
