@@ -89,9 +89,10 @@ std::string_view kindName(sw::RouteKind kind) {
     return "unknown";
 }
 
-// The route as the pipeline explains it. A direct set's value goes with the
-// text the console stores for it: the shortest that reads back to the float.
-void writeRoute(web::JsonWriter& json, const sw::RouteExplanation& route) {
+// The route as the pipeline explains it, its reason only where the page shows
+// it. A direct set's value goes with the text the console stores for it: the
+// shortest that reads back to the float.
+void writeRoute(web::JsonWriter& json, const sw::RouteExplanation& route, bool withReason = true) {
     json.key("route").beginObject().key("kind").string(kindName(route.kind));
     if (route.kind == sw::RouteKind::Direct) {
         json.key("name").string(route.name).key("value").number(route.value);
@@ -100,7 +101,10 @@ void writeRoute(web::JsonWriter& json, const sw::RouteExplanation& route) {
     if (route.kind == sw::RouteKind::Command) {
         json.key("logFlag").boolean(route.logFlag);
     }
-    json.key("reason").string(route.reason).endObject();
+    if (withReason) {
+        json.key("reason").string(route.reason);
+    }
+    json.endObject();
 }
 
 // The number a line carries, settings aside: what the page plots for its
@@ -141,7 +145,7 @@ void writeTraced(web::JsonWriter& json, SlotState& slot, const std::string& line
         sw::deliveryLogFlag(logMode, traceFrames, line != slot.lastDelivered);
     if (logFlag) {
         json.key("traced").beginObject();
-        writeRoute(json, sw::explainRoute(line, *logFlag, settings));
+        writeRoute(json, sw::explainRoute(line, *logFlag, settings), false);
         json.endObject();
         slot.lastDelivered = line;
     }
