@@ -2,7 +2,7 @@
 # The playground's benchmark: the nine-template frame in WebAssembly (headless
 # Chromium) against the same frames compiled natively, and the page's own work
 # per update at 60 updates a second. bench/README.md holds the figures.
-# Usage: scripts/bench-playground.sh [--seconds N] [--frames N]
+# Usage: scripts/bench-playground.sh [--seconds N] [--frames N] [--rounds N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -4,24 +4,29 @@
 "use strict";
 
 (function () {
-  // Text nodes shown: one for each update that delivered something.
-  const linesShown = 400;
-  // Enough for minutes of all nine slots changing; older lines go.
+  // Lines on screen: several boxfuls to scroll through. Every line in the box
+  // is laid out and painted again whenever the box changes, so it holds no more.
+  const linesShown = 200;
+  // Enough for minutes of all nine slots changing; older lines go, a batch
+  // at a time, so an update does not copy the whole list.
   const linesKept = 20000;
 
   function makeDeliveryTrace(output, counter) {
     let running = false;
     let lines = [];
     let frames = 0;
-    // How many of lines the output shows; new ones are appended, so an update
-    // costs the lines it adds, not the lines on screen.
+    // How many of lines the output has shown, and how many it holds now;
+    // each of its blocks knows its own count (lineCount).
     let shownUpTo = 0;
+    let shownLines = 0;
+    let counterText = null;
 
     function start() {
       stickweaver.resetTrace();
       lines = [];
       frames = 0;
       shownUpTo = 0;
+      shownLines = 0;
       output.replaceChildren();
       running = true;
       show();
@@ -32,35 +37,44 @@
       show();
     }
 
-    // One active frame with this pad and these settings.
-    function frame(pad, settings) {
-      if (!running) return null;
-      const answer = stickweaver.traceFrame(pad, settings);
+    // One active frame, as the pipeline answered it (stickweaver.update).
+    function record(answer) {
       frames = answer.frame;
       for (const delivery of answer.deliveries) {
         lines.push(stickweaver.describeDelivery(answer.frame, delivery));
       }
-      if (lines.length > linesKept) {
+      if (lines.length > linesKept + linesKept / 4) {
         const dropped = lines.length - linesKept;
         lines = lines.slice(dropped);
         shownUpTo = Math.max(0, shownUpTo - dropped);
       }
-      return answer;
+    }
+
+    function showCounter() {
+      const text = (running ? "running, " : "stopped, ") + frames + " active frames";
+      if (text !== counterText) counter.textContent = counterText = text;
     }
 
     function show() {
-      counter.textContent = (running ? "running, " : "stopped, ") + frames + " active frames";
+      showCounter();
       if (shownUpTo === lines.length) return;
-      // Newest frames first, each frame's lines in slot order, so the box
-      // needs no scrolling (which would make the browser lay it out again
-      // inside every update).
+      // Newest frames first, each update's lines in a block of their own in
+      // slot order: the box needs no scrolling, and the browser lays out the
+      // new block, not the lines it already shows.
       const added = lines.slice(Math.max(shownUpTo, lines.length - linesShown));
-      output.prepend(added.join("\n") + "\n");
+      const block = document.createElement("div");
+      block.textContent = added.join("\n") + "\n";
+      block.lineCount = added.length;
+      output.prepend(block);
       shownUpTo = lines.length;
-      while (output.childNodes.length > linesShown) output.lastChild.remove();
+      shownLines += added.length;
+      while (shownLines > linesShown && output.lastChild !== block) {
+        shownLines -= output.lastChild.lineCount;
+        output.lastChild.remove();
+      }
     }
 
-    return { start, stop, frame, show, isRunning: () => running, lines: () => lines.slice() };
+    return { start, stop, record, show, isRunning: () => running, lines: () => lines.slice() };
   }
 
   window.swPlayground.makeDeliveryTrace = makeDeliveryTrace;

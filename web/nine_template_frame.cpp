@@ -6,7 +6,6 @@ namespace web {
 
 namespace {
 
-// The README's four and five more of the kinds a player writes.
 constexpr std::array<const char*, sw::kTemplateSlots> kTemplates = {
     "boost_power 1+lt*2",     "steer_sensitivity 2^lslr", "camera_swivel rslr*90",
     "echo trigger at lt",     "camera_swivel 90*(rslr)",  "boost_power bt*100",
@@ -14,6 +13,10 @@ constexpr std::array<const char*, sw::kTemplateSlots> kTemplates = {
 };
 
 }  // namespace
+
+const std::array<const char*, sw::kTemplateSlots>& NineTemplateFrames::templates() {
+    return kTemplates;
+}
 
 NineTemplateFrames::NineTemplateFrames() {
     for (std::size_t i = 0; i < slots_.size(); ++i) {

@@ -25,6 +25,10 @@ public:
     // A reading that moves every input in every frame, so every line changes.
     static sw::RawGamepad sweepPad(std::uint32_t frame);
 
+    // The nine templates, the README's four and five more of the kinds a
+    // player writes; the page's benchmark types the same ones.
+    static const std::array<const char*, sw::kTemplateSlots>& templates();
+
 private:
     struct Slot {
         std::string templateText;

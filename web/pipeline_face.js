@@ -1,7 +1,7 @@
 // The one place where the page calls the template pipeline, which runs as
-// WebAssembly. Every value, text, route and delivery decision comes from
-// there; this file passes the arguments in and turns the answers into
-// objects, and words the route kinds the way the host program's explain does.
+// WebAssembly. Every value, text, route, reason and delivery decision comes
+// from there; this file passes the arguments in and turns the answers into
+// objects.
 "use strict";
 
 (function () {
@@ -15,6 +15,8 @@
     face.slotNames = names.slots;
     face.slotCount = names.slots.length;
     face.settingNames = { forceExecute: names.forceExecute, logMode: names.logMode };
+    face.valueNames = names.values.map((value) => value.name);
+    face.valueLows = names.values.map((value) => value.low);
   });
 
   function call(name, args) {
@@ -22,15 +24,13 @@
       throw new Error("the template pipeline has not loaded yet: await stickweaver.ready");
     }
     const types = args.map((arg) => (typeof arg === "string" ? "string" : "number"));
-    return JSON.parse(pipeline.ccall(name, "string", types, args), reviveNumber);
+    return JSON.parse(pipeline.ccall(name, "string", types, args));
   }
 
-  // JSON has no NaN or infinities; the pipeline writes them as texts.
-  function reviveNumber(key, value) {
-    if (value === "NaN") return NaN;
-    if (value === "Infinity") return Infinity;
-    if (value === "-Infinity") return -Infinity;
-    return value;
+  // JSON has no NaN or infinities: the pipeline writes them as texts, which
+  // Number reads back. Only the numbers a line carries can be one of them.
+  function lineNumber(value) {
+    return value === undefined ? undefined : Number(value);
   }
 
   function padArgs(pad) {
@@ -38,97 +38,31 @@
     return [p.lt || 0, p.rt || 0, p.lx || 0, p.ly || 0, p.rx || 0, p.ry || 0];
   }
 
-  // With no list every name counts as known, as the face asks; the
-  // page always passes its list.
-  function isKnown(name, knownVariables) {
-    return !knownVariables || knownVariables.includes(name);
+  // The page's list of known game variables, as the pipeline holds it; passed
+  // in only when it changed. undefined: no list, every name counts as known.
+  let knownInPipeline = null;
+  function useKnownVariables(knownVariables) {
+    const key = knownVariables ? knownVariables.join("\n") : undefined;
+    if (key === knownInPipeline) return;
+    pipeline.ccall("sw_set_known_variables", null, ["string", "number"], [key || "", key === undefined ? 0 : 1]);
+    knownInPipeline = key;
   }
 
-  const executed = "executed as a console command";
-
-  // The route as the page shows it: the pipeline's kind, with the host's
-  // lookup of the variable's name, worded as the host program's explain.
-  function routeFor(route, knownVariables) {
-    switch (route.kind) {
-      case "forcedExecute":
-        return { kind: "command", reason: executed + ": " + names.forceExecute + " is on" };
-      case "logFlag":
-        return {
-          kind: "command",
-          logFlag: true,
-          reason: executed + " with the log flag: " + names.logMode + " 1 logs every delivery",
-        };
-      case "notOneBlank":
-        return {
-          kind: "command",
-          reason:
-            executed +
-            ": the line holds " +
-            (route.blanks === 0 ? "no blank" : route.blanks + " blanks") +
-            ", a direct set needs exactly one",
-        };
-      case "valueNotNumber":
-        return {
-          kind: "command",
-          reason: executed + ": the value after the blank does not start with a number",
-        };
-      case "directSetCandidate":
-        if (!isKnown(route.name, knownVariables)) {
-          return { kind: "command", reason: executed + ": no console variable is named '" + route.name + "'" };
-        }
-        return {
-          kind: "direct",
-          name: route.name,
-          value: route.value,
-          valueText: route.valueShortest,
-          reason:
-            "direct set of " +
-            route.name +
-            " to " +
-            route.valueG +
-            ": one blank, the value is a number, and the variable exists",
-        };
-      default:
-        throw new Error("unknown route kind " + route.kind);
-    }
-  }
-
-  function neverDelivered(answer, logMode) {
-    if (answer.empty) return { kind: "none", reason: "nothing: the template is empty" };
-    if (answer.unchanged) {
-      return {
-        kind: "none",
-        reason: "never delivered: the template holds no controller variable and no implied multiplication",
-      };
-    }
-    return { kind: "none", reason: "never delivered: " + names.logMode + " is " + logMode + ", outside 0 to 2" };
-  }
-
-  // An explanation as scripts and the page read it.
-  function explanationFrom(answer, values, options) {
-    const logMode = options.logMode === undefined ? 0 : options.logMode;
-    const route = answer.delivered
-      ? routeFor(answer.route, options.knownVariables)
-      : neverDelivered(answer, logMode);
-    // The host program's whole delivery sentence, with when the line goes.
-    let delivery = route.reason;
-    if (answer.delivered) {
-      delivery += answer.resendsLogged
-        ? " (when the line changes; every " +
-          names.resendPeriod +
-          "th active frame it is executed with the log flag instead)"
-        : " (when the line changes)";
-    }
+  // An explanation as scripts and the page read it: the route and the
+  // delivery sentence are the pipeline's own.
+  function explanationFrom(answer, valueNumbers, values) {
+    const route = answer.route;
+    if (route.kind === "direct") route.value = Number(route.value);
     return {
-      values: valuesByName(values),
-      valueRows: values,
+      values,
+      valueNumbers,
       substituted: answer.substituted,
       line: answer.line,
       route,
       failedWords: answer.failedWords,
-      lineValue: answer.lineValue,
-      delivered: answer.delivered,
-      delivery,
+      lineValue: lineNumber(answer.lineValue),
+      delivered: answer.route.kind !== "none",
+      delivery: route.reason + answer.when,
     };
   }
 
@@ -136,22 +70,43 @@
   // line goes when it changes. options: {knownVariables, forceExecute, logMode}.
   function explain(template, pad, options) {
     const o = options || {};
-    const logMode = o.logMode === undefined ? 0 : o.logMode;
-    const answer = call("sw_explain", [String(template), ...padArgs(pad), o.forceExecute ? 1 : 0, logMode]);
-    return explanationFrom(answer, answer.values, o);
+    useKnownVariables(o.knownVariables);
+    const answer = call("sw_explain", [String(template), ...padArgs(pad), o.forceExecute ? 1 : 0, o.logMode || 0]);
+    return explanationFrom(answer, answer.values, valuesByName(answer.values));
   }
 
-  // explain for the templates of every slot (setTemplates) in one call.
-  function explainSlots(pad, options) {
+  // explain for the templates of every slot (setTemplates) in one call, as
+  // the page shows them in each update. With traceFrame the same reading is
+  // one active frame of the module's dispatch too: frame is its number and
+  // deliveries what it delivers, and how, with the page's list of known
+  // variables standing in for the host's.
+  function update(pad, options, traceFrame) {
     const o = options || {};
-    const logMode = o.logMode === undefined ? 0 : o.logMode;
-    const answer = call("sw_explain_slots", [...padArgs(pad), o.forceExecute ? 1 : 0, logMode]);
-    return answer.slots.map((slot) => explanationFrom(slot, answer.values, o));
+    useKnownVariables(o.knownVariables);
+    const args = [...padArgs(pad), o.forceExecute ? 1 : 0, o.logMode || 0, traceFrame ? 1 : 0];
+    const answer = call("sw_update", args);
+    // One object of values for every slot: they share the pad reading.
+    const values = valuesByName(answer.values);
+    const slots = answer.slots.map((slot) => explanationFrom(slot, answer.values, values));
+    if (!traceFrame) return { slots };
+    const deliveries = [];
+    answer.slots.forEach((slot, index) => {
+      const route = slot.traced && slot.traced.route;
+      if (!route) return;
+      deliveries.push(
+        route.kind === "direct"
+          ? { slot: index + 1, kind: "set", variable: route.name, value: Number(route.value), valueText: route.valueText }
+          : { slot: index + 1, kind: "execute", line: slot.line, logFlag: route.logFlag }
+      );
+    });
+    return { slots, frame: answer.frame, deliveries };
   }
 
-  function valuesByName(rows) {
+  function valuesByName(numbers) {
     const values = {};
-    for (const row of rows) values[row.name] = row.value;
+    numbers.forEach((value, index) => {
+      values[face.valueNames[index]] = value;
+    });
     return values;
   }
 
@@ -166,24 +121,6 @@
     pipeline.ccall("sw_trace_reset", null, [], []);
   }
 
-  // One active frame of the module's dispatch: which slots deliver, and how,
-  // with the page's list of known variables standing in for the host's.
-  function traceFrame(pad, options) {
-    const o = options || {};
-    const answer = call("sw_trace_frame", [...padArgs(pad), o.forceExecute ? 1 : 0, o.logMode || 0]);
-    const deliveries = [];
-    answer.slots.forEach((slot, index) => {
-      if (slot.route === undefined) return;
-      const route = routeFor(slot.route, o.knownVariables);
-      deliveries.push(
-        route.kind === "direct"
-          ? { slot: index + 1, kind: "set", variable: route.name, value: route.value, valueText: route.valueText }
-          : { slot: index + 1, kind: "execute", line: slot.line, logFlag: slot.logFlag }
-      );
-    });
-    return { frame: answer.frame, deliveries, slots: answer.slots, values: valuesByName(answer.values) };
-  }
-
   // A delivery as the host program's trace prints it.
   function describeDelivery(frame, delivery) {
     const head = "[frame " + frame + "] stickweaver: ";
@@ -194,10 +131,9 @@
   const face = {
     ready,
     explain,
-    explainSlots,
+    update,
     setTemplates,
     resetTrace,
-    traceFrame,
     describeDelivery,
     // The loaded module itself, for the benchmark's timing of whole frames.
     benchModule: () => pipeline,

@@ -39,11 +39,13 @@ stickweaver.ready.then(function start() {
   }
 
   // A controller, when one is connected, moves the on-screen controls along.
+  let followed = {};
   function followController(pad) {
-    triggers.lt.value = pad.lt;
-    triggers.rt.value = pad.rt;
-    leftStick.showUnits(pad.lx, pad.ly);
-    rightStick.showUnits(pad.rx, pad.ry);
+    if (pad.lt !== followed.lt) triggers.lt.value = pad.lt;
+    if (pad.rt !== followed.rt) triggers.rt.value = pad.rt;
+    if (pad.lx !== followed.lx || pad.ly !== followed.ly) leftStick.showUnits(pad.lx, pad.ly);
+    if (pad.rx !== followed.rx || pad.ry !== followed.ry) rightStick.showUnits(pad.rx, pad.ry);
+    followed = pad;
   }
 
   function currentPad() {
@@ -52,7 +54,10 @@ stickweaver.ready.then(function start() {
       ? "Controller in slot " + controller.slot + ": " + controller.id
       : "On-screen controls (no controller found)";
     setText(byId("controller-status"), status);
-    if (!controller) return onScreenPad();
+    if (!controller) {
+      followed = {};
+      return onScreenPad();
+    }
     followController(controller.pad);
     return controller.pad;
   }
@@ -105,13 +110,30 @@ stickweaver.ready.then(function start() {
       substituted: node.querySelector(".substituted"),
       line: node.querySelector(".line"),
       route: node.querySelector(".route"),
-      plot: play.makeSlotPlot(node.querySelector(".plot")),
+      plot: play.makeSlotPlot(
+        node.querySelector(".plot"),
+        node.querySelector(".plot-high"),
+        node.querySelector(".plot-low")
+      ),
       shownLine: null,
     });
   }
 
+  // Every text the page writes in an update, as last written: a text that
+  // did not change is not written, and not read back from the page either.
+  const shownTexts = new WeakMap();
   function setText(element, text) {
-    if (element.textContent !== text) element.textContent = text;
+    if (shownTexts.get(element) === text) return;
+    shownTexts.set(element, text);
+    // A new text in the same node: the browser keeps the node's layout
+    // objects instead of making new ones.
+    const node = element.firstChild;
+    if (node && node === element.lastChild && node.nodeType === Node.TEXT_NODE) node.data = text;
+    else element.textContent = text;
+  }
+
+  function setClass(element, name) {
+    if (element.className !== name) element.className = name;
   }
 
   const encoder = new TextEncoder();
@@ -120,9 +142,18 @@ stickweaver.ready.then(function start() {
   // The line with the words whose arithmetic failed marked; the pipeline
   // gives their places in bytes.
   function showLine(slot, line, failedWords) {
-    const key = line + "\u0000" + JSON.stringify(failedWords);
+    if (failedWords.length === 0) {
+      if (slot.shownLine !== null) {
+        slot.shownLine = null;
+        shownTexts.delete(slot.line);
+      }
+      setText(slot.line, line);
+      return;
+    }
+    const key = line + "\u0000" + failedWords.join(",");
     if (slot.shownLine === key) return;
     slot.shownLine = key;
+    shownTexts.delete(slot.line);
     slot.line.replaceChildren();
     const bytes = encoder.encode(line);
     let at = 0;
@@ -142,35 +173,37 @@ stickweaver.ready.then(function start() {
     setText(slot.substituted, answer.substituted);
     showLine(slot, answer.line, answer.failedWords);
     setText(slot.route, answer.delivery);
-    slot.route.className = "route " + answer.route.kind;
+    setClass(slot.route, "route " + answer.route.kind);
   }
 
   // ---- values ----------------------------------------------------------
-  const valueRows = new Map();
-  function showValues(rows) {
-    const table = byId("values");
-    for (const { name, value, low } of rows) {
-      let row = valueRows.get(name);
-      if (!row) {
-        const tr = table.insertRow();
-        tr.dataset.name = name;
-        tr.insertCell().textContent = name;
-        const bar = tr.insertCell();
-        // A bar spans its value's range: 0 to 1, or -1 to 1 with zero in the middle.
-        const zero = low < 0 ? 50 : 0;
-        bar.innerHTML = `<div class="bar"><span></span><div class="zero" style="left:${zero}%"></div></div>`;
-        const number = tr.insertCell();
-        number.className = "number";
-        row = { fill: bar.querySelector("span"), number, low };
-        valueRows.set(name, row);
-      }
+  // The fifteen rows, made once: the values' names and ranges are fixed.
+  const valueRows = stickweaver.valueNames.map((name, index) => {
+    const low = stickweaver.valueLows[index];
+    const tr = byId("values").insertRow();
+    tr.dataset.name = name;
+    tr.insertCell().textContent = name;
+    const bar = tr.insertCell();
+    // A bar spans its value's range: 0 to 1, or -1 to 1 with zero in the middle.
+    const zero = low < 0 ? 50 : 0;
+    bar.innerHTML = `<div class="bar"><span></span><div class="zero" style="left:${zero}%"></div></div>`;
+    const number = tr.insertCell();
+    number.className = "number";
+    return { fill: bar.querySelector("span"), number, low, shown: NaN };
+  });
+
+  function showValues(numbers) {
+    numbers.forEach((value, index) => {
+      const row = valueRows[index];
       const clamped = Math.max(row.low, Math.min(1, value));
+      setText(row.number, value.toFixed(4));
+      if (clamped === row.shown) return;
+      row.shown = clamped;
       const scale = 100 / (1 - row.low);
       const zero = -row.low * scale;
       row.fill.style.left = zero + Math.min(0, clamped) * scale + "%";
       row.fill.style.width = Math.abs(clamped) * scale + "%";
-      setText(row.number, value.toFixed(4));
-    }
+    });
   }
 
   // ---- trace and the update --------------------------------------------
@@ -190,15 +223,18 @@ stickweaver.ready.then(function start() {
       forceExecute: settings.forceExecute,
       logMode: settings.logMode,
     };
-    const answers = stickweaver.explainSlots(pad, options);
-    answers.forEach((answer, index) => {
+    const answer = stickweaver.update(pad, options, trace.isRunning());
+    answer.slots.forEach((explanation, index) => {
       const slot = slots[index];
-      showSlot(slot, answer);
-      slot.plot.push(answer.lineValue);
+      showSlot(slot, explanation);
+      slot.plot.push(explanation.lineValue);
       slot.plot.draw();
     });
-    showValues(answers[0].valueRows);
-    if (trace.frame(pad, options)) trace.show();
+    showValues(answer.slots[0].valueNumbers);
+    if (answer.deliveries) {
+      trace.record(answer);
+      trace.show();
+    }
     updateTimes.push(performance.now() - began);
     if (updateTimes.length > updateTimesKept) updateTimes.splice(0, updateTimes.length - updateTimesKept);
   }

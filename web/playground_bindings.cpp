@@ -8,28 +8,29 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
 #include "stickweaver/templates/console_names.h"
 #include "stickweaver/templates/controller_values.h"
 #include "stickweaver/templates/delivery_rules.h"
+#include "stickweaver/templates/route_explanation.h"
 #include "stickweaver/templates/template_line.h"
 #include "web/json_writer.h"
 #include "web/nine_template_frame.h"
 
 namespace {
 
-// What one template slot keeps from frame to frame, as the module keeps it,
-// and the line the page shows for it, kept apart from the trace's.
+// What one template slot keeps from frame to frame, as the module keeps it.
 struct SlotState {
     std::string templateText;
     sw::TemplateLine line;
     std::string lastDelivered;
-    sw::TemplateLine shownLine;
 };
 
 std::array<SlotState, sw::kTemplateSlots> slots;
@@ -42,14 +43,12 @@ sw::RawGamepad padOf(int lt, int rt, int lx, int ly, int rx, int ry) {
                           static_cast<std::int16_t>(rx), static_cast<std::int16_t>(ry)};
 }
 
-// The fifteen values in the table's order, each with its range.
+// The fifteen values in the table's order; their names and ranges the page
+// reads once (sw_console_names).
 void writeValues(web::JsonWriter& json) {
     json.key("values").beginArray();
     for (const sw::ControllerValue& value : sw::kControllerValueTable) {
-        json.beginObject().key("name").string(value.name);
-        json.key("value").number(sw::ControllerValues.*value.member);
-        json.key("low").number(value.range == sw::ValueRange::ZeroToOne ? 0.0f : -1.0f);
-        json.endObject();
+        json.number(sw::ControllerValues.*value.member);
     }
     json.endArray();
 }
@@ -62,41 +61,48 @@ void writeFailedWords(web::JsonWriter& json, const sw::TemplateLine& line) {
     json.endArray();
 }
 
-std::string_view wayName(sw::DeliveryWay way) {
-    switch (way) {
-        case sw::DeliveryWay::ForcedExecute:
-            return "forcedExecute";
-        case sw::DeliveryWay::LoggedExecute:
-            return "logFlag";
-        case sw::DeliveryWay::NotOneBlank:
-            return "notOneBlank";
-        case sw::DeliveryWay::ValueNotNumber:
-            return "valueNotNumber";
-        case sw::DeliveryWay::DirectSetCandidate:
-            return "directSetCandidate";
+// The page's list of the game's variables; without one every name counts as
+// known, as the route explanation takes an empty lookup.
+std::optional<std::set<std::string, std::less<>>> knownVariables;
+
+sw::RouteSettings routeSettings(bool forceExecute, int logMode) {
+    sw::RouteSettings settings;
+    settings.logMode = logMode;
+    settings.forceExecute = forceExecute;
+    if (knownVariables) {
+        settings.variableExists = [](std::string_view name) {
+            return knownVariables->find(name) != knownVariables->end();
+        };
+    }
+    return settings;
+}
+
+std::string_view kindName(sw::RouteKind kind) {
+    switch (kind) {
+        case sw::RouteKind::None:
+            return "none";
+        case sw::RouteKind::Command:
+            return "command";
+        case sw::RouteKind::Direct:
+            return "direct";
     }
     return "unknown";
 }
 
-// The host's explain prints a direct set's value with "%g"; its console
-// stores the shortest text that reads back to the float.
-std::string printfG(float value) {
-    std::array<char, 64> text{};
-    std::snprintf(text.data(), text.size(), "%g", static_cast<double>(value));
-    return text.data();
-}
-
-void writeRoute(web::JsonWriter& json, const std::string& line, bool forceExecute, bool logFlag) {
-    const sw::DeliveryRoute route = sw::deliveryRoute(line, forceExecute, logFlag);
-    json.key("route").beginObject().key("kind").string(wayName(route.way));
-    if (route.candidate) {
-        const float value = route.candidate->value;
-        json.key("name").string(route.candidate->name).key("value").number(value);
-        json.key("valueG").string(printfG(value));
-        json.key("valueShortest").string(fmt::format("{}", value));
-    } else if (route.way == sw::DeliveryWay::NotOneBlank) {
-        json.key("blanks").number(
-            static_cast<std::size_t>(std::count(line.begin(), line.end(), ' ')));
+// The route as the pipeline explains it, its reason only where the page shows
+// it. A direct set's value goes with the text the console stores for it: the
+// shortest that reads back to the float.
+void writeRoute(web::JsonWriter& json, const sw::RouteExplanation& route, bool withReason = true) {
+    json.key("route").beginObject().key("kind").string(kindName(route.kind));
+    if (route.kind == sw::RouteKind::Direct) {
+        json.key("name").string(route.name).key("value").number(route.value);
+        json.key("valueText").string(fmt::format("{}", route.value));
+    }
+    if (route.kind == sw::RouteKind::Command) {
+        json.key("logFlag").boolean(route.logFlag);
+    }
+    if (withReason) {
+        json.key("reason").string(route.reason);
     }
     json.endObject();
 }
@@ -116,20 +122,32 @@ void writeLine(web::JsonWriter& json, const sw::TemplateLine& slotLine, const st
     writeLineValue(json, line);
 }
 
-// The fields of one explanation, into the object being written.
-void writeExplanation(web::JsonWriter& json, sw::TemplateLine& slotLine,
-                      const std::string& templateText, bool forceExecute, int logMode) {
-    const std::string* line = slotLine.yield(templateText);
-    json.key("empty").boolean(templateText.empty());
+// The fields of one explanation, into the object being written; line is what
+// slotLine yielded for templateText.
+void writeExplanation(web::JsonWriter& json, const sw::TemplateLine& slotLine,
+                      const std::string& templateText, const std::string* line,
+                      const sw::RouteSettings& settings) {
     json.key("substituted").string(templateText.empty() ? std::string() : slotLine.substituted());
-    json.key("unchanged").boolean(line == nullptr);
-    writeLine(json, slotLine, line ? *line : std::string());
-    const std::optional<bool> logFlag = sw::deliveryLogFlag(logMode, 1, true);
-    json.key("delivered").boolean(line != nullptr && logFlag.has_value());
-    json.key("resendsLogged")
-        .boolean(sw::deliveryLogFlag(logMode, sw::kAlwaysLogPeriod, false).has_value());
-    if (line && logFlag) {
-        writeRoute(json, *line, forceExecute, *logFlag);
+    if (line) {
+        writeLine(json, slotLine, *line);
+    } else {
+        json.key("line").string("").key("failedWords").beginArray().endArray();
+    }
+    const sw::RouteExplanation route = sw::explainDelivery(templateText, line, settings);
+    writeRoute(json, route);
+    json.key("when").string(route.when);
+}
+
+// The dispatch's decision for a slot's line in the trace's current frame.
+void writeTraced(web::JsonWriter& json, SlotState& slot, const std::string& line, int logMode,
+                 const sw::RouteSettings& settings) {
+    const std::optional<bool> logFlag =
+        sw::deliveryLogFlag(logMode, traceFrames, line != slot.lastDelivered);
+    if (logFlag) {
+        json.key("traced").beginObject();
+        writeRoute(json, sw::explainRoute(line, *logFlag, settings), false);
+        json.endObject();
+        slot.lastDelivered = line;
     }
 }
 
@@ -146,7 +164,9 @@ EMSCRIPTEN_KEEPALIVE const char* sw_explain(const char* templateText, int lt, in
     web::JsonWriter json;
     json.beginObject();
     writeValues(json);
-    writeExplanation(json, slotLine, templateText, forceExecute != 0, logMode);
+    const std::string text = templateText;
+    const std::string* line = slotLine.yield(text);
+    writeExplanation(json, slotLine, text, line, routeSettings(forceExecute != 0, logMode));
     json.endObject();
     answer = json.text();
     return answer.c_str();
@@ -154,17 +174,27 @@ EMSCRIPTEN_KEEPALIVE const char* sw_explain(const char* templateText, int lt, in
 
 // The same for every slot's template at once, as the page shows them in each
 // update. Each slot keeps its TemplateLine, so a template that did not change
-// is not looked through again.
-EMSCRIPTEN_KEEPALIVE const char* sw_explain_slots(int lt, int rt, int lx, int ly, int rx, int ry,
-                                                  int forceExecute, int logMode) {
+// is not looked through again. With traceFrame set the reading is also one
+// active frame of the module's dispatch: a slot whose line is delivered in
+// it says how, under "traced".
+EMSCRIPTEN_KEEPALIVE const char* sw_update(int lt, int rt, int lx, int ly, int rx, int ry,
+                                           int forceExecute, int logMode, int traceFrame) {
     sw::ControllerValues = sw::readingsFromGamepad(padOf(lt, rt, lx, ly, rx, ry));
+    const sw::RouteSettings settings = routeSettings(forceExecute != 0, logMode);
     web::JsonWriter json;
     json.beginObject();
     writeValues(json);
+    if (traceFrame != 0) {
+        json.key("frame").number(++traceFrames);
+    }
     json.key("slots").beginArray();
     for (SlotState& slot : slots) {
         json.beginObject();
-        writeExplanation(json, slot.shownLine, slot.templateText, forceExecute != 0, logMode);
+        const std::string* line = slot.line.yield(slot.templateText);
+        writeExplanation(json, slot.line, slot.templateText, line, settings);
+        if (traceFrame != 0 && line != nullptr) {
+            writeTraced(json, slot, *line, logMode, settings);
+        }
         json.endObject();
     }
     json.endArray().endObject();
@@ -172,7 +202,8 @@ EMSCRIPTEN_KEEPALIVE const char* sw_explain_slots(int lt, int rt, int lx, int ly
     return answer.c_str();
 }
 
-// The console names the page shows: the slots and the settings it offers.
+// The console names the page shows: the slots, the settings it offers, and
+// the fifteen values with the low end of each one's range.
 EMSCRIPTEN_KEEPALIVE const char* sw_console_names() {
     web::JsonWriter json;
     json.beginObject().key("slots").beginArray();
@@ -182,10 +213,34 @@ EMSCRIPTEN_KEEPALIVE const char* sw_console_names() {
     json.endArray();
     json.key("forceExecute").string(sw::kForceExecuteSetting);
     json.key("logMode").string(sw::kLogModeSetting);
-    json.key("resendPeriod").number(sw::kAlwaysLogPeriod);
+    json.key("values").beginArray();
+    for (const sw::ControllerValue& value : sw::kControllerValueTable) {
+        json.beginObject().key("name").string(value.name);
+        json.key("low").number(value.range == sw::ValueRange::ZeroToOne ? 0.0f : -1.0f);
+        json.endObject();
+    }
+    json.endArray();
     json.endObject();
     answer = json.text();
     return answer.c_str();
+}
+
+// The game's variables the page knows, one a line; listGiven 0: no list,
+// every name counts as known.
+EMSCRIPTEN_KEEPALIVE void sw_set_known_variables(const char* names, int listGiven) {
+    if (listGiven == 0) {
+        knownVariables.reset();
+        return;
+    }
+    knownVariables.emplace();
+    std::string_view rest = names;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        if (end > 0) {
+            knownVariables->emplace(rest.substr(0, end));
+        }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE void sw_set_template(int slot, const char* templateText) {
@@ -202,42 +257,24 @@ EMSCRIPTEN_KEEPALIVE void sw_trace_reset() {
     }
 }
 
-// One active frame of the dispatch: the pad is read, then every slot's line
-// is made and delivered when the delivery rules say so.
-EMSCRIPTEN_KEEPALIVE const char* sw_trace_frame(int lt, int rt, int lx, int ly, int rx, int ry,
-                                                int forceExecute, int logMode) {
-    sw::ControllerValues = sw::readingsFromGamepad(padOf(lt, rt, lx, ly, rx, ry));
-    ++traceFrames;
-    web::JsonWriter json;
-    json.beginObject().key("frame").number(traceFrames).key("slots").beginArray();
-    for (SlotState& slot : slots) {
-        json.beginObject();
-        const std::string* line = slot.line.yield(slot.templateText);
-        if (line != nullptr) {
-            writeLine(json, slot.line, *line);
-            const std::optional<bool> logFlag =
-                sw::deliveryLogFlag(logMode, traceFrames, *line != slot.lastDelivered);
-            if (logFlag) {
-                json.key("logFlag").boolean(*logFlag);
-                writeRoute(json, *line, forceExecute != 0, *logFlag);
-                slot.lastDelivered = *line;
-            }
-        }
-        json.endObject();
-    }
-    json.endArray();
-    writeValues(json);
-    json.endObject();
-    answer = json.text();
-    return answer.c_str();
-}
-
 // The benchmark's frames; the count of deliveries decided keeps the work from
 // being optimised away.
 EMSCRIPTEN_KEEPALIVE double sw_bench_frames(int first, int count) {
     static web::NineTemplateFrames frames;
     return static_cast<double>(
         frames.run(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count)));
+}
+
+// The benchmark's nine templates, for the page's own timing with the same.
+EMSCRIPTEN_KEEPALIVE const char* sw_bench_templates() {
+    web::JsonWriter json;
+    json.beginArray();
+    for (const char* templateText : web::NineTemplateFrames::templates()) {
+        json.string(templateText);
+    }
+    json.endArray();
+    answer = json.text();
+    return answer.c_str();
 }
 
 }  // extern "C"

@@ -5,10 +5,14 @@
 (function () {
   const samplesKept = 300; // five seconds at 60 updates a second
 
-  function makeSlotPlot(canvas) {
+  // The plot's scale is shown in two labels beside the canvas, written only
+  // when their text changes: text is what costs most to draw on a canvas.
+  function makeSlotPlot(canvas, highLabel, lowLabel) {
     const samples = new Float64Array(samplesKept).fill(NaN);
     let next = 0;
     const context = canvas.getContext("2d");
+    const labels = { high: null, low: null };
+    let blank = false;
 
     function push(value) {
       samples[next] = typeof value === "number" && Number.isFinite(value) ? value : NaN;
@@ -31,8 +35,13 @@
 
     function draw() {
       const { width, height } = canvas;
-      context.clearRect(0, 0, width, height);
       const span = range();
+      // A slot whose line carries no number shows an empty plot; once drawn,
+      // it stays as it is.
+      if (!span && blank) return;
+      context.clearRect(0, 0, width, height);
+      blank = !span;
+      showScale(span);
       if (!span) return;
       context.strokeStyle = "#2a7ab0";
       context.lineWidth = 1.5;
@@ -51,10 +60,13 @@
         drawing = true;
       }
       context.stroke();
-      context.fillStyle = "#555";
-      context.font = "10px sans-serif";
-      context.fillText(String(+span.high.toPrecision(4)), 2, 10);
-      context.fillText(String(+span.low.toPrecision(4)), 2, height - 2);
+    }
+
+    function showScale(span) {
+      const high = span ? String(+span.high.toPrecision(4)) : "";
+      const low = span ? String(+span.low.toPrecision(4)) : "";
+      if (high !== labels.high) highLabel.textContent = labels.high = high;
+      if (low !== labels.low) lowLabel.textContent = labels.low = low;
     }
 
     return { push, draw };

@@ -13,10 +13,12 @@
     knob.className = "knob";
     element.appendChild(knob);
     let position = { x: 0, y: 0 };
+    // The knob travels the pad's inside; the pad keeps its size.
+    const size = element.clientWidth;
 
+    // Moved, not placed: a transform needs no layout of the page.
     function show() {
-      knob.style.left = ((position.x + 1) / 2) * 100 + "%";
-      knob.style.top = ((1 - position.y) / 2) * 100 + "%";
+      knob.style.transform = `translate(${((position.x + 1) / 2) * size}px, ${((1 - position.y) / 2) * size}px)`;
     }
 
     function fromPointer(event) {

@@ -1,6 +1,9 @@
 // The playground's benchmark, in one run:
 // 1. the nine-template frame in WebAssembly inside headless Chromium against
-//    the same frames compiled natively, as a ratio (goal: within 3x);
+//    the same frames compiled natively, as a ratio (goal: within 3x); the two
+//    are timed in turn, three rounds, so that a change in the machine's load
+//    does not fall on one side only: each round gives a ratio, and the run's
+//    ratio is their median;
 // 2. the page's own work per update while it runs at 60 updates a second with
 //    nine templates, a moving controller and the plots on (goal: 95th
 //    percentile under 2 ms), timed inside the page with performance.now.
@@ -16,6 +19,7 @@ const { values: args } = parseArgs({
     native: { type: "string" },
     frames: { type: "string", default: "200000" },
     seconds: { type: "string", default: "10" },
+    rounds: { type: "string", default: "3" },
   },
 });
 const frames = Number(args.frames);
@@ -26,17 +30,10 @@ const percentile = (values, p) => {
   return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
 };
 
-// The README's four and five more, as the benchmark's frames use them.
-const pageTemplates = [
-  "boost_power 1+lt*2", "steer_sensitivity 2^lslr", "camera_swivel rslr*90",
-  "echo trigger at lt", "camera_swivel 90*(rslr)", "boost_power bt*100",
-  "steer_sensitivity lsud", "echo lsup rsdown", "camera_swivel (rsud+1)/2*lt",
-];
-
-async function wasmFrames(browser) {
-  const playground = await PlaygroundPage.open(browser, args.page);
-  // The same passes as the native program: one to warm up, five timed.
-  const result = await playground.page.evaluate((count) => {
+// One round of the WebAssembly's frames in an open page: the same passes as
+// the native program, one to warm up and five timed.
+async function wasmFrames(page) {
+  const result = await page.evaluate((count) => {
     const module = window.stickweaver.benchModule();
     module.ccall("sw_bench_frames", "number", ["number", "number"], [1, count]);
     const times = [];
@@ -48,13 +45,41 @@ async function wasmFrames(browser) {
     }
     return { times, decided };
   }, frames);
-  await playground.page.close();
   return { nsPerFrame: median(result.times), deliveries: result.decided };
+}
+
+function nativeFrames() {
+  return JSON.parse(execFileSync(args.native, [String(frames)], { encoding: "utf8" }));
+}
+
+async function frameRounds(browser) {
+  const playground = await PlaygroundPage.open(browser, args.page);
+  const rounds = [];
+  for (let round = 0; round < Number(args.rounds); ++round) {
+    const native = nativeFrames();
+    const wasm = await wasmFrames(playground.page);
+    if (wasm.deliveries !== native.deliveries) {
+      throw new Error(`the two builds decided ${wasm.deliveries} and ${native.deliveries} deliveries`);
+    }
+    rounds.push({ native: native.nsPerFrame, wasm: wasm.nsPerFrame, ratio: wasm.nsPerFrame / native.nsPerFrame });
+  }
+  await playground.page.close();
+  return rounds;
+}
+
+// The templates of the frames above, as the page's WebAssembly lists them.
+async function benchTemplates(browser) {
+  const playground = await PlaygroundPage.open(browser, args.page);
+  const templates = await playground.page.evaluate(() =>
+    JSON.parse(window.stickweaver.benchModule().ccall("sw_bench_templates", "string", [], []))
+  );
+  await playground.page.close();
+  return templates;
 }
 
 async function pageUpdates(browser) {
   const params = new URLSearchParams();
-  pageTemplates.forEach((template, index) => params.set("t" + (index + 1), template));
+  (await benchTemplates(browser)).forEach((template, index) => params.set("t" + (index + 1), template));
   const playground = await PlaygroundPage.open(browser, args.page, "#" + params.toString());
   const { page } = playground;
   // A controller that moves in every update, and the page's own loop.
@@ -85,24 +110,21 @@ async function pageUpdates(browser) {
   };
 }
 
-const native = JSON.parse(execFileSync(args.native, [String(frames)], { encoding: "utf8" }));
 const browser = await launchBrowser();
-let wasm;
+let rounds;
 let updates;
 try {
-  wasm = await wasmFrames(browser);
+  rounds = await frameRounds(browser);
   updates = await pageUpdates(browser);
 } finally {
   await browser.close();
 }
-if (wasm.deliveries !== native.deliveries) {
-  throw new Error(`the two builds decided ${wasm.deliveries} and ${native.deliveries} deliveries`);
+console.log(`nine-template frame, ${frames} frames a pass, median of 5 passes, native then WebAssembly in each round:`);
+for (const [index, round] of rounds.entries()) {
+  console.log(`  round ${index + 1}: native ${round.native.toFixed(1)} ns, WebAssembly ${round.wasm.toFixed(1)} ns ` +
+    `in headless Chromium, ratio ${round.ratio.toFixed(2)}x`);
 }
-const ratio = wasm.nsPerFrame / native.nsPerFrame;
-console.log(`nine-template frame, ${frames} frames a pass, median of 5 passes:`);
-console.log(`  native       ${native.nsPerFrame.toFixed(1)} ns`);
-console.log(`  WebAssembly  ${wasm.nsPerFrame.toFixed(1)} ns in headless Chromium`);
-console.log(`  ratio        ${ratio.toFixed(2)}x (goal: within 3x)`);
+console.log(`  ratio        ${median(rounds.map((round) => round.ratio)).toFixed(2)}x, the median round (goal: within 3x)`);
 console.log(`page updates over ${args.seconds} s: ${updates.updates} (${updates.perSecond.toFixed(1)} a second)`);
 console.log(`  median ${updates.median.toFixed(3)} ms, p95 ${updates.p95.toFixed(3)} ms (goal: under 2 ms), ` +
   `max ${updates.max.toFixed(3)} ms`);

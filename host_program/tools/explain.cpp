@@ -1,57 +1,23 @@
 #include "tools/explain.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <optional>
+#include <string_view>
 
 #include "stickweaver/templates/activity_gate.h"
-#include "stickweaver/templates/console_names.h"
-#include "stickweaver/templates/delivery_rules.h"
+#include "stickweaver/templates/route_explanation.h"
 #include "stickweaver/templates/template_line.h"
 
 namespace host_program {
 namespace {
 
-std::string shortFloat(float value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
-
-// How the plug-in's route for the line reads to a player, with its reason.
-void describeRoute(const std::string& line, const DeliverySettings& settings, bool logFlag,
-                   Explanation& out) {
-    const std::string executed = "executed as a console command";
-    const sw::DeliveryRoute route = sw::deliveryRoute(line, settings.forceExecute, logFlag);
-    switch (route.way) {
-        case sw::DeliveryWay::ForcedExecute:
-            out.how = executed + ": " + sw::kForceExecuteSetting + " is on";
-            return;
-        case sw::DeliveryWay::LoggedExecute:
-            out.how =
-                executed + " with the log flag: " + sw::kLogModeSetting + " 1 logs every delivery";
-            return;
-        case sw::DeliveryWay::NotOneBlank: {
-            const auto blanks = std::count(line.begin(), line.end(), ' ');
-            out.how = executed + ": the line holds " +
-                      (blanks == 0 ? std::string("no blank") : std::to_string(blanks) + " blanks") +
-                      ", a direct set needs exactly one";
-            return;
-        }
-        case sw::DeliveryWay::ValueNotNumber:
-            out.how = executed + ": the value after the blank does not start with a number";
-            return;
-        case sw::DeliveryWay::DirectSetCandidate:
-            break;
-    }
-    const sw::DirectSetCandidate& candidate = *route.candidate;
-    if (!settings.variableExists || !settings.variableExists(candidate.name)) {
-        out.how = executed + ": no console variable is named '" + candidate.name + "'";
-        return;
-    }
-    out.directSet = true;
-    out.how = "direct set of " + candidate.name + " to " + shortFloat(candidate.value) +
-              ": one blank, the value is a number, and the variable exists";
+// The host's lookup, or none: without one no name is known.
+sw::RouteSettings routeSettings(const DeliverySettings& settings) {
+    sw::RouteSettings route;
+    route.logMode = settings.logMode;
+    route.forceExecute = settings.forceExecute;
+    route.variableExists = [&settings](std::string_view name) {
+        return settings.variableExists && settings.variableExists(std::string(name));
+    };
+    return route;
 }
 
 }  // namespace
@@ -59,38 +25,20 @@ void describeRoute(const std::string& line, const DeliverySettings& settings, bo
 Explanation explainTemplate(const std::string& templateText, const sw::ControllerReadings& values,
                             const DeliverySettings& settings) {
     Explanation out;
-    if (templateText.empty()) {
-        out.how = "nothing: the template is empty";
-        return out;
-    }
-    sw::ControllerValues = values;
+    const std::string* line = nullptr;
     sw::TemplateLine slotLine;
-    const std::string* line = slotLine.yield(templateText);
-    out.substituted = slotLine.substituted();
-    if (line == nullptr) {
-        out.how =
-            "never delivered: the template holds no controller variable and no implied "
-            "multiplication";
-        return out;
+    if (!templateText.empty()) {
+        sw::ControllerValues = values;
+        line = slotLine.yield(templateText);
+        out.substituted = slotLine.substituted();
+        out.line = line ? *line : std::string();
     }
-    out.line = *line;
-    // The delivery rules decide, asked about a changed line on an ordinary
-    // frame and about an unchanged one on the frame that re-sends every line.
-    const std::optional<bool> logFlag = sw::deliveryLogFlag(settings.logMode, 1, true);
-    if (!logFlag) {
-        out.how = std::string("never delivered: ") + sw::kLogModeSetting + " is " +
-                  std::to_string(settings.logMode) + ", outside 0 to 2";
-        return out;
-    }
-    out.delivered = true;
-    out.logFlag = *logFlag;
-    describeRoute(out.line, settings, *logFlag, out);
-    if (sw::deliveryLogFlag(settings.logMode, sw::kAlwaysLogPeriod, false)) {
-        out.how += " (when the line changes; every " + std::to_string(sw::kAlwaysLogPeriod) +
-                   "th active frame it is executed with the log flag instead)";
-    } else {
-        out.how += " (when the line changes)";
-    }
+    const sw::RouteExplanation route =
+        sw::explainDelivery(templateText, line, routeSettings(settings));
+    out.delivered = route.kind != sw::RouteKind::None;
+    out.directSet = route.kind == sw::RouteKind::Direct;
+    out.logFlag = route.logFlag;
+    out.how = route.delivery();
     return out;
 }
 
