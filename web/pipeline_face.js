@@ -43,9 +43,20 @@
   let knownInPipeline = null;
   function useKnownVariables(knownVariables) {
     const key = knownVariables ? knownVariables.join("\n") : undefined;
+    knownListOfUpdate = null;
     if (key === knownInPipeline) return;
     pipeline.ccall("sw_set_known_variables", null, ["string", "number"], [key || "", key === undefined ? 0 : 1]);
     knownInPipeline = key;
+  }
+
+  // The page's updates pass the same list until its settings change, and
+  // the page makes a new list then: the list is not joined again to find it
+  // unchanged. Any other list passed in (explain's) forgets it.
+  let knownListOfUpdate = null;
+  function useKnownVariablesOfUpdate(knownVariables) {
+    if (knownVariables !== undefined && knownVariables === knownListOfUpdate) return;
+    useKnownVariables(knownVariables);
+    knownListOfUpdate = knownVariables;
   }
 
   // An explanation as scripts and the page read it: the route and the
@@ -76,30 +87,78 @@
   }
 
   // explain for the templates of every slot (setTemplates) in one call, as
-  // the page shows them in each update. With traceFrame the same reading is
-  // one active frame of the module's dispatch too: frame is its number and
-  // deliveries what it delivers, and how, with the page's list of known
-  // variables standing in for the host's.
+  // the page shows them in each update. The answer is the same object every
+  // time, changed in place: the page draws 60 of them a second, and what it
+  // does not allocate it does not collect. Its slots keep what the pipeline
+  // last said of them, and the pipeline says only what changed; the numbers
+  // (valueNumbers, each slot's lineValue) are read from the WebAssembly's
+  // memory. With traceFrame the same reading is one active frame of the
+  // module's dispatch too: frame is its number and deliveries what it
+  // delivers, and how, with the page's list of known variables standing in
+  // for the host's.
+  const updateAnswer = { slots: [], valueNumbers: null, frame: 0, deliveries: null };
+  let numbersAt = -1;
+
+  function firstUpdate() {
+    numbersAt = pipeline._sw_update_numbers() / Float64Array.BYTES_PER_ELEMENT;
+    updateAnswer.valueNumbers = new Float64Array(face.valueNames.length);
+    updateAnswer.slots = names.slots.map(() => ({
+      substituted: "",
+      line: "",
+      failedWords: [],
+      kind: "none",
+      delivery: "",
+      lineValue: NaN,
+    }));
+    pipeline._sw_update_resend();
+  }
+
   function update(pad, options, traceFrame) {
     const o = options || {};
-    useKnownVariables(o.knownVariables);
-    const args = [...padArgs(pad), o.forceExecute ? 1 : 0, o.logMode || 0, traceFrame ? 1 : 0];
-    const answer = call("sw_update", args);
-    // One object of values for every slot: they share the pad reading.
-    const values = valuesByName(answer.values);
-    const slots = answer.slots.map((slot) => explanationFrom(slot, answer.values, values));
-    if (!traceFrame) return { slots };
+    useKnownVariablesOfUpdate(o.knownVariables);
+    if (numbersAt < 0) firstUpdate();
+    const p = pad || {};
+    const pointer = pipeline._sw_update(
+      p.lt || 0, p.rt || 0, p.lx || 0, p.ly || 0, p.rx || 0, p.ry || 0,
+      o.forceExecute ? 1 : 0, o.logMode || 0, traceFrame ? 1 : 0
+    );
+    const answer = JSON.parse(pipeline.UTF8ToString(pointer));
+    // The view is taken afresh: the memory's buffer changes when it grows.
+    const numbers = pipeline.HEAPF64;
+    const valueNumbers = updateAnswer.valueNumbers;
+    for (let i = 0; i < valueNumbers.length; ++i) valueNumbers[i] = numbers[numbersAt + i];
+    const slots = updateAnswer.slots;
+    for (let i = 0; i < slots.length; ++i) {
+      const slot = slots[i];
+      const changed = answer.slots[i];
+      if (changed.substituted !== undefined) slot.substituted = changed.substituted;
+      if (changed.line !== undefined) {
+        slot.line = changed.line;
+        slot.failedWords = changed.failedWords;
+      }
+      if (changed.kind !== undefined) {
+        slot.kind = changed.kind;
+        slot.delivery = changed.delivery;
+      }
+      slot.lineValue = numbers[numbersAt + valueNumbers.length + i];
+    }
+    updateAnswer.frame = traceFrame ? answer.frame : 0;
+    updateAnswer.deliveries = traceFrame ? tracedDeliveries(answer.slots, slots) : null;
+    return updateAnswer;
+  }
+
+  function tracedDeliveries(answered, slots) {
     const deliveries = [];
-    answer.slots.forEach((slot, index) => {
-      const route = slot.traced && slot.traced.route;
-      if (!route) return;
+    for (let i = 0; i < answered.length; ++i) {
+      const traced = answered[i].traced;
+      if (!traced) continue;
       deliveries.push(
-        route.kind === "direct"
-          ? { slot: index + 1, kind: "set", variable: route.name, value: Number(route.value), valueText: route.valueText }
-          : { slot: index + 1, kind: "execute", line: slot.line, logFlag: route.logFlag }
+        traced[0] === "set"
+          ? { slot: i + 1, kind: "set", variable: traced[1], valueText: traced[2] }
+          : { slot: i + 1, kind: "execute", line: slots[i].line, logFlag: traced[1] }
       );
-    });
-    return { slots, frame: answer.frame, deliveries };
+    }
+    return deliveries;
   }
 
   function valuesByName(numbers) {

@@ -116,6 +116,7 @@ stickweaver.ready.then(function start() {
         node.querySelector(".plot-low")
       ),
       shownLine: null,
+      shownKind: null,
     });
   }
 
@@ -130,10 +131,6 @@ stickweaver.ready.then(function start() {
     const node = element.firstChild;
     if (node && node === element.lastChild && node.nodeType === Node.TEXT_NODE) node.data = text;
     else element.textContent = text;
-  }
-
-  function setClass(element, name) {
-    if (element.className !== name) element.className = name;
   }
 
   const encoder = new TextEncoder();
@@ -173,7 +170,10 @@ stickweaver.ready.then(function start() {
     setText(slot.substituted, answer.substituted);
     showLine(slot, answer.line, answer.failedWords);
     setText(slot.route, answer.delivery);
-    setClass(slot.route, "route " + answer.route.kind);
+    if (answer.kind !== slot.shownKind) {
+      slot.shownKind = answer.kind;
+      slot.route.className = "route " + answer.kind;
+    }
   }
 
   // ---- values ----------------------------------------------------------
@@ -193,23 +193,28 @@ stickweaver.ready.then(function start() {
   });
 
   function showValues(numbers) {
-    numbers.forEach((value, index) => {
+    for (let index = 0; index < numbers.length; ++index) {
+      const value = numbers[index];
       const row = valueRows[index];
       const clamped = Math.max(row.low, Math.min(1, value));
       setText(row.number, value.toFixed(4));
-      if (clamped === row.shown) return;
+      if (clamped === row.shown) continue;
       row.shown = clamped;
       const scale = 100 / (1 - row.low);
       const zero = -row.low * scale;
       row.fill.style.left = zero + Math.min(0, clamped) * scale + "%";
       row.fill.style.width = Math.abs(clamped) * scale + "%";
-    });
+    }
   }
 
   // ---- trace and the update --------------------------------------------
   const trace = play.makeDeliveryTrace(byId("trace"), byId("trace-counter"));
   byId("trace-start").addEventListener("click", () => trace.start());
   byId("trace-stop").addEventListener("click", () => trace.stop());
+
+  // Each update draws half the plots, the other half in the next: every plot
+  // still follows its slot 30 times a second, and an update draws half as much.
+  let plotHalf = 0;
 
   const updateTimes = [];
   const updateTimesKept = 10000;
@@ -218,19 +223,17 @@ stickweaver.ready.then(function start() {
     const began = performance.now();
     const pad = currentPad();
     showUnits(pad);
-    const options = {
-      knownVariables: settings.knownVariables,
-      forceExecute: settings.forceExecute,
-      logMode: settings.logMode,
-    };
-    const answer = stickweaver.update(pad, options, trace.isRunning());
-    answer.slots.forEach((explanation, index) => {
+    // The settings hold the update's options: knownVariables, forceExecute, logMode.
+    const answer = stickweaver.update(pad, settings, trace.isRunning());
+    for (let index = 0; index < slots.length; ++index) {
       const slot = slots[index];
+      const explanation = answer.slots[index];
       showSlot(slot, explanation);
       slot.plot.push(explanation.lineValue);
-      slot.plot.draw();
-    });
-    showValues(answer.slots[0].valueNumbers);
+      if (index % 2 === plotHalf) slot.plot.draw();
+    }
+    plotHalf = 1 - plotHalf;
+    showValues(answer.valueNumbers);
     if (answer.deliveries) {
       trace.record(answer);
       trace.show();

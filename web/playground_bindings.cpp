@@ -9,10 +9,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -26,16 +28,31 @@
 
 namespace {
 
-// What one template slot keeps from frame to frame, as the module keeps it.
+// A slot's texts as sw_update last answered them: the page keeps what it was
+// given, so a field that did not change is left out of the next answer and
+// neither handed over nor parsed again.
+struct SentSlot {
+    std::string substituted;
+    std::string line;
+    std::vector<sw::CommandLineBuffers::WordSpan> failedWords;
+    sw::RouteKind kind = sw::RouteKind::None;
+    std::string delivery;
+};
+
+// What one template slot keeps from frame to frame, as the module keeps it,
+// and what the page was last told about it.
 struct SlotState {
     std::string templateText;
     sw::TemplateLine line;
     std::string lastDelivered;
+    std::optional<SentSlot> sent;
 };
 
 std::array<SlotState, sw::kTemplateSlots> slots;
 std::uint32_t traceFrames = 0;
 std::string answer;
+constexpr std::size_t valueCount = sw::kControllerValueTable.size();
+std::array<double, valueCount + sw::kTemplateSlots> updateNumbers{};
 
 sw::RawGamepad padOf(int lt, int rt, int lx, int ly, int rx, int ry) {
     return sw::RawGamepad{static_cast<std::uint8_t>(lt), static_cast<std::uint8_t>(rt),
@@ -53,9 +70,10 @@ void writeValues(web::JsonWriter& json) {
     json.endArray();
 }
 
-void writeFailedWords(web::JsonWriter& json, const sw::TemplateLine& line) {
+void writeFailedWords(web::JsonWriter& json,
+                      const std::vector<sw::CommandLineBuffers::WordSpan>& failedWords) {
     json.key("failedWords").beginArray();
-    for (const auto& span : line.failedWords()) {
+    for (const auto& span : failedWords) {
         json.beginArray().number(span.start).number(span.length).endArray();
     }
     json.endArray();
@@ -89,10 +107,9 @@ std::string_view kindName(sw::RouteKind kind) {
     return "unknown";
 }
 
-// The route as the pipeline explains it, its reason only where the page shows
-// it. A direct set's value goes with the text the console stores for it: the
-// shortest that reads back to the float.
-void writeRoute(web::JsonWriter& json, const sw::RouteExplanation& route, bool withReason = true) {
+// The route as the pipeline explains it. A direct set's value goes with the text the console stores
+// for it: the shortest that reads back to the float.
+void writeRoute(web::JsonWriter& json, const sw::RouteExplanation& route) {
     json.key("route").beginObject().key("kind").string(kindName(route.kind));
     if (route.kind == sw::RouteKind::Direct) {
         json.key("name").string(route.name).key("value").number(route.value);
@@ -101,9 +118,7 @@ void writeRoute(web::JsonWriter& json, const sw::RouteExplanation& route, bool w
     if (route.kind == sw::RouteKind::Command) {
         json.key("logFlag").boolean(route.logFlag);
     }
-    if (withReason) {
-        json.key("reason").string(route.reason);
-    }
+    json.key("reason").string(route.reason);
     json.endObject();
 }
 
@@ -118,7 +133,7 @@ void writeLineValue(web::JsonWriter& json, const std::string& line) {
 
 void writeLine(web::JsonWriter& json, const sw::TemplateLine& slotLine, const std::string& line) {
     json.key("line").string(line);
-    writeFailedWords(json, slotLine);
+    writeFailedWords(json, slotLine.failedWords());
     writeLineValue(json, line);
 }
 
@@ -138,16 +153,85 @@ void writeExplanation(web::JsonWriter& json, const sw::TemplateLine& slotLine,
     json.key("when").string(route.when);
 }
 
+// A delivery in the trace, as short as the page's line for it allows:
+// ["set", name, the value's text] or ["execute", log flag].
+void writeDelivery(web::JsonWriter& json, const sw::RouteExplanation& route) {
+    json.key("traced").beginArray();
+    if (route.kind == sw::RouteKind::Direct) {
+        json.string("set").string(route.name).string(fmt::format("{}", route.value));
+    } else {
+        json.string("execute").boolean(route.logFlag);
+    }
+    json.endArray();
+}
+
 // The dispatch's decision for a slot's line in the trace's current frame.
 void writeTraced(web::JsonWriter& json, SlotState& slot, const std::string& line, int logMode,
                  const sw::RouteSettings& settings) {
     const std::optional<bool> logFlag =
         sw::deliveryLogFlag(logMode, traceFrames, line != slot.lastDelivered);
     if (logFlag) {
-        json.key("traced").beginObject();
-        writeRoute(json, sw::explainRoute(line, *logFlag, settings), false);
-        json.endObject();
+        writeDelivery(json, sw::explainRoute(line, *logFlag, settings));
         slot.lastDelivered = line;
+    }
+}
+
+void storeValueNumbers() {
+    for (std::size_t index = 0; index < valueCount; ++index) {
+        updateNumbers[index] = sw::ControllerValues.*sw::kControllerValueTable[index].member;
+    }
+}
+
+// The number a slot's line carries for the plot, NaN without one.
+double lineNumber(const std::string* line) {
+    if (line == nullptr) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    const sw::DeliveryRoute route = sw::deliveryRoute(*line, false, false);
+    return route.candidate ? static_cast<double>(route.candidate->value)
+                           : std::numeric_limits<double>::quiet_NaN();
+}
+
+bool sameWords(const std::vector<sw::CommandLineBuffers::WordSpan>& a,
+               const std::vector<sw::CommandLineBuffers::WordSpan>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.start == y.start && x.length == y.length;
+    });
+}
+
+// Whether delivery is the route's sentence, without putting it together.
+bool deliveryIs(const sw::RouteExplanation& route, std::string_view delivery) {
+    return delivery.size() == route.reason.size() + route.when.size() &&
+           delivery.starts_with(route.reason) && delivery.ends_with(route.when);
+}
+
+// writeExplanation's texts for sw_update, each one only when it is not what
+// the page was last given: "substituted", "line" with "failedWords", and the
+// route as "kind" with its "delivery" sentence.
+void writeChangedExplanation(web::JsonWriter& json, SlotState& slot, const std::string* line,
+                             const sw::RouteSettings& settings) {
+    const bool first = !slot.sent;
+    SentSlot& sent = first ? slot.sent.emplace() : *slot.sent;
+    static const std::string none;
+    const std::string& substituted = slot.templateText.empty() ? none : slot.line.substituted();
+    if (first || substituted != sent.substituted) {
+        sent.substituted = substituted;
+        json.key("substituted").string(sent.substituted);
+    }
+    static const std::vector<sw::CommandLineBuffers::WordSpan> noWords;
+    const std::string& lineText = line ? *line : none;
+    const auto& failedWords = line ? slot.line.failedWords() : noWords;
+    if (first || lineText != sent.line || !sameWords(failedWords, sent.failedWords)) {
+        sent.line = lineText;
+        sent.failedWords = failedWords;
+        json.key("line").string(sent.line);
+        writeFailedWords(json, failedWords);
+    }
+    const sw::RouteExplanation route = sw::explainDelivery(slot.templateText, line, settings);
+    if (first || route.kind != sent.kind || !deliveryIs(route, sent.delivery)) {
+        sent.kind = route.kind;
+        sent.delivery = route.delivery();
+        json.key("kind").string(kindName(route.kind)).key("delivery").string(sent.delivery);
     }
 }
 
@@ -174,24 +258,28 @@ EMSCRIPTEN_KEEPALIVE const char* sw_explain(const char* templateText, int lt, in
 
 // The same for every slot's template at once, as the page shows them in each
 // update. Each slot keeps its TemplateLine, so a template that did not change
-// is not looked through again. With traceFrame set the reading is also one
-// active frame of the module's dispatch: a slot whose line is delivered in
-// it says how, under "traced".
+// is not looked through again. The numbers go to sw_update_numbers, the
+// texts into the answer only where they differ from the last answer's (see
+// SentSlot). With traceFrame set the reading is also one active frame of the
+// module's dispatch: a slot whose line is delivered in it says how, under
+// "traced".
 EMSCRIPTEN_KEEPALIVE const char* sw_update(int lt, int rt, int lx, int ly, int rx, int ry,
                                            int forceExecute, int logMode, int traceFrame) {
     sw::ControllerValues = sw::readingsFromGamepad(padOf(lt, rt, lx, ly, rx, ry));
     const sw::RouteSettings settings = routeSettings(forceExecute != 0, logMode);
+    storeValueNumbers();
     web::JsonWriter json;
     json.beginObject();
-    writeValues(json);
     if (traceFrame != 0) {
         json.key("frame").number(++traceFrames);
     }
     json.key("slots").beginArray();
-    for (SlotState& slot : slots) {
+    for (std::size_t index = 0; index < slots.size(); ++index) {
+        SlotState& slot = slots[index];
         json.beginObject();
         const std::string* line = slot.line.yield(slot.templateText);
-        writeExplanation(json, slot.line, slot.templateText, line, settings);
+        writeChangedExplanation(json, slot, line, settings);
+        updateNumbers[valueCount + index] = lineNumber(line);
         if (traceFrame != 0 && line != nullptr) {
             writeTraced(json, slot, *line, logMode, settings);
         }
@@ -200,6 +288,20 @@ EMSCRIPTEN_KEEPALIVE const char* sw_update(int lt, int rt, int lx, int ly, int r
     json.endArray().endObject();
     answer = json.text();
     return answer.c_str();
+}
+
+// Where sw_update leaves its numbers, which the page reads from memory: the
+// fifteen values in the table's order, then each slot's line number (NaN
+// where its line carries none). The place never moves.
+EMSCRIPTEN_KEEPALIVE const double* sw_update_numbers() {
+    return updateNumbers.data();
+}
+
+// The next sw_update answers every field of every slot, as the first does.
+EMSCRIPTEN_KEEPALIVE void sw_update_resend() {
+    for (SlotState& slot : slots) {
+        slot.sent.reset();
+    }
 }
 
 // The console names the page shows: the slots, the settings it offers, and

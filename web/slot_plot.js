@@ -11,7 +11,11 @@
     const samples = new Float64Array(samplesKept).fill(NaN);
     let next = 0;
     const context = canvas.getContext("2d");
+    // The pen never changes: set once, not in every draw.
+    context.strokeStyle = "#2a7ab0";
+    context.lineWidth = 1.5;
     const labels = { high: null, low: null };
+    const span = { low: 0, high: 0 };
     let blank = false;
 
     function push(value) {
@@ -19,32 +23,35 @@
       next = (next + 1) % samplesKept;
     }
 
-    function range() {
+    // The samples' range into span (the same object every time); false when
+    // there is no number to plot.
+    function measure() {
       let low = Infinity;
       let high = -Infinity;
-      for (const value of samples) {
+      for (let i = 0; i < samplesKept; ++i) {
+        const value = samples[i];
         if (!Number.isNaN(value)) {
           low = Math.min(low, value);
           high = Math.max(high, value);
         }
       }
-      if (low === Infinity) return null;
-      if (high - low < 1e-9) return { low: low - 1, high: high + 1 };
-      return { low, high };
+      if (low === Infinity) return false;
+      const flat = high - low < 1e-9;
+      span.low = flat ? low - 1 : low;
+      span.high = flat ? high + 1 : high;
+      return true;
     }
 
     function draw() {
       const { width, height } = canvas;
-      const span = range();
+      const plotted = measure();
       // A slot whose line carries no number shows an empty plot; once drawn,
       // it stays as it is.
-      if (!span && blank) return;
+      if (!plotted && blank) return;
       context.clearRect(0, 0, width, height);
-      blank = !span;
-      showScale(span);
-      if (!span) return;
-      context.strokeStyle = "#2a7ab0";
-      context.lineWidth = 1.5;
+      blank = !plotted;
+      showScale(plotted);
+      if (!plotted) return;
       context.beginPath();
       let drawing = false;
       for (let i = 0; i < samplesKept; ++i) {
@@ -62,11 +69,18 @@
       context.stroke();
     }
 
-    function showScale(span) {
-      const high = span ? String(+span.high.toPrecision(4)) : "";
-      const low = span ? String(+span.low.toPrecision(4)) : "";
-      if (high !== labels.high) highLabel.textContent = labels.high = high;
-      if (low !== labels.low) lowLabel.textContent = labels.low = low;
+    // The labels' texts are made only when the range moved.
+    function showScale(plotted) {
+      const high = plotted ? span.high : NaN;
+      const low = plotted ? span.low : NaN;
+      if (!Object.is(high, labels.high)) {
+        labels.high = high;
+        highLabel.textContent = plotted ? String(+high.toPrecision(4)) : "";
+      }
+      if (!Object.is(low, labels.low)) {
+        labels.low = low;
+        lowLabel.textContent = plotted ? String(+low.toPrecision(4)) : "";
+      }
     }
 
     return { push, draw };

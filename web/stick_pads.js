@@ -16,9 +16,18 @@
     // The knob travels the pad's inside; the pad keeps its size.
     const size = element.clientWidth;
 
-    // Moved, not placed: a transform needs no layout of the page.
+    // Moved, not placed: a transform needs no layout of the page. To the
+    // whole pixel, and written only when that pixel changes: a controller
+    // moves the knob in every update, mostly by less than a pixel.
+    let shownX = NaN;
+    let shownY = NaN;
     function show() {
-      knob.style.transform = `translate(${((position.x + 1) / 2) * size}px, ${((1 - position.y) / 2) * size}px)`;
+      const x = Math.round(((position.x + 1) / 2) * size);
+      const y = Math.round(((1 - position.y) / 2) * size);
+      if (x === shownX && y === shownY) return;
+      shownX = x;
+      shownY = y;
+      knob.style.transform = `translate(${x}px, ${y}px)`;
     }
 
     function fromPointer(event) {

@@ -94,6 +94,13 @@ export class PlaygroundPage {
     }));
   }
 
+  // The fifteen values as the page's rows show them, by name.
+  async values() {
+    return this.page.$$eval("#values tr", (rows) =>
+      Object.fromEntries(rows.map((row) => [row.dataset.name, row.cells[2].textContent]))
+    );
+  }
+
   async text(selector) {
     return this.page.$eval(selector, (node) => node.textContent);
   }

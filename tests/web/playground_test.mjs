@@ -76,6 +76,12 @@ async function checkExplanations(browser) {
       forceExecute: c.settings.forceExecute,
       logMode: c.settings.logMode,
     });
+    // The rows read the page's own numbers; explain() hands its values over
+    // another way, so a value read from the wrong place shows here.
+    const shownValues = await playground.values();
+    for (const [name, value] of Object.entries(face.values)) {
+      expectEqual(shownValues[name], value.toFixed(4), what + " value " + name);
+    }
     expectEqual(face.substituted, native.substituted, what + " explain() substituted");
     expectEqual(face.line, native.line, what + " explain() line");
     expectRoute(face.route, native, what + " explain()");
