@@ -79,8 +79,10 @@ int run(const HostOptions& options) {
     catchInterrupts();
     std::error_code noFolder;
     if (options.moduleFolder && !std::filesystem::is_directory(*options.moduleFolder, noFolder)) {
-        writeToStandardStreams(
-            "error: --module-dir " + options.moduleFolder->string() + ": no such folder", true);
+        const bool somethingElse = std::filesystem::exists(*options.moduleFolder, noFolder);
+        writeToStandardStreams("error: --module-dir " + options.moduleFolder->string() +
+                                   (somethingElse ? ": it is not a folder" : ": no such folder"),
+                               true);
         return 2;
     }
     const bool scriptMode = options.script.has_value() || !standardInputIsTerminal();

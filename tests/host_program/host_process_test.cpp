@@ -277,11 +277,20 @@ TEST(ErrorLines, ShowControlBytesOfAHostileFileAsEscapes) {
 
 TEST(ErrorLines, AModuleFolderThatIsNoneIsNamedAtStart) {
     const fs::path folder = freshFolder("module_folder");
-    const HostRun run = runProgram(
-        HOST_PROGRAM, {"--module-dir", "/nonexistent", "--no-config", "--load", "stickweaver"},
-        folder);
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.output, "error: --module-dir /nonexistent: no such folder\n");
+    writeFile(folder / "a_file", "");
+    const struct {
+        std::string given;
+        std::string says;
+    } cases[] = {
+        {"/nonexistent", "error: --module-dir /nonexistent: no such folder\n"},
+        {"a_file", "error: --module-dir a_file: it is not a folder\n"},
+    };
+    for (const auto& [given, says] : cases) {
+        const HostRun run = runProgram(
+            HOST_PROGRAM, {"--module-dir", given, "--no-config", "--load", "stickweaver"}, folder);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.output, says);
+    }
 }
 
 }  // namespace
