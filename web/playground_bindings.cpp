@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -123,18 +124,23 @@ void writeRoute(web::JsonWriter& json, const sw::RouteExplanation& route) {
 }
 
 // The number a line carries, settings aside: what the page plots for its
-// slot. A line goes as a direct set only in the shape that carries one.
-void writeLineValue(web::JsonWriter& json, const std::string& line) {
-    const sw::DeliveryRoute route = sw::deliveryRoute(line, false, false);
-    if (route.candidate) {
-        json.key("lineValue").number(route.candidate->value);
+// slot, NaN without one. A line carries one only in the shape a direct set
+// takes.
+double lineNumber(const std::string* line) {
+    if (line == nullptr) {
+        return std::numeric_limits<double>::quiet_NaN();
     }
+    const sw::DeliveryRoute route = sw::deliveryRoute(*line, false, false);
+    return route.candidate ? static_cast<double>(route.candidate->value)
+                           : std::numeric_limits<double>::quiet_NaN();
 }
 
 void writeLine(web::JsonWriter& json, const sw::TemplateLine& slotLine, const std::string& line) {
     json.key("line").string(line);
     writeFailedWords(json, slotLine.failedWords());
-    writeLineValue(json, line);
+    if (const double value = lineNumber(&line); !std::isnan(value)) {
+        json.key("lineValue").number(static_cast<float>(value));  // exact: it was a float
+    }
 }
 
 // The fields of one explanation, into the object being written; line is what
@@ -180,16 +186,6 @@ void storeValueNumbers() {
     for (std::size_t index = 0; index < valueCount; ++index) {
         updateNumbers[index] = sw::ControllerValues.*sw::kControllerValueTable[index].member;
     }
-}
-
-// The number a slot's line carries for the plot, NaN without one.
-double lineNumber(const std::string* line) {
-    if (line == nullptr) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    const sw::DeliveryRoute route = sw::deliveryRoute(*line, false, false);
-    return route.candidate ? static_cast<double>(route.candidate->value)
-                           : std::numeric_limits<double>::quiet_NaN();
 }
 
 bool sameWords(const std::vector<sw::CommandLineBuffers::WordSpan>& a,
