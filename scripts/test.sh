@@ -31,7 +31,7 @@ jobs=$(nproc)
 for preset in debug release sanitize windows web; do
   cmake --preset "$preset" </dev/null
   cmake --build --preset "$preset" -j "$jobs" </dev/null
-  ctest --preset "$preset" -j "$jobs" </dev/null
+  ctest --preset "$preset" -j "$jobs" --output-on-failure </dev/null
 done
 
 # As root: the Debian package installed with apt-get plays the demo, then is
