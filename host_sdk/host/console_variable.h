@@ -64,13 +64,14 @@ public:
     // Refuses infinities and NaN, keeping the value.
     SetResult setFloat(float value);
 
-    // Binding writes the current value into the target at once. The first int or
-    // bool binding of a variable whose kind was never fixed makes it Int or Bool.
-    // A bound int or bool whose variable holds no number reads 0 or false.
-    // A null target is ignored.
-    void bindText(std::shared_ptr<std::string> target, OwnerId owner);
-    void bindBool(std::shared_ptr<bool> target, OwnerId owner);
-    void bindInt(std::shared_ptr<int> target, OwnerId owner);
+    // Binding writes the current value into the target at once, unless
+    // writeNow is false: then the target keeps what it holds until the next
+    // change. The first int or bool binding of a variable whose kind was never
+    // fixed makes it Int or Bool. A bound int or bool whose variable holds no
+    // number reads 0 or false. A null target is ignored.
+    void bindText(std::shared_ptr<std::string> target, OwnerId owner, bool writeNow = true);
+    void bindBool(std::shared_ptr<bool> target, OwnerId owner, bool writeNow = true);
+    void bindInt(std::shared_ptr<int> target, OwnerId owner, bool writeNow = true);
 
     // Lets go of every shared value that owner bound; their memory may belong to
     // a module that is about to be unloaded.
@@ -79,7 +80,7 @@ public:
 
 private:
     struct Binding;
-    void bind(std::shared_ptr<Binding> binding, VariableKind kindOnFirstBinding);
+    void bind(std::shared_ptr<Binding> binding, VariableKind kindOnFirstBinding, bool writeNow);
     SetResult refuse(std::string_view text, std::string_view reason) const;
     SetResult setNumber(std::string_view text, double number);
     void storeNumber(double number);

@@ -38,6 +38,9 @@ struct GameState {
     GameMode mode = GameMode::MainMenu;
     bool cameraPresent = true;
     bool localCarPresent = true;
+    // A replay shown on top of the mode, as a goal replay is inside a match:
+    // IsInReplay answers true whatever the mode says.
+    bool watchingReplay = false;
 };
 
 // A console command the host or a plug-in registered: the words after the
@@ -199,6 +202,16 @@ public:
     // Observes sets made through a plug-in's CVarWrapper and lines a plug-in
     // executes through its CVarManagerWrapper.
     void setDeliveryObserver(DeliveryObserver observer);
+    // Observes every name a plug-in asks its console handle for (getCvar),
+    // found or not, before the host answers.
+    using LookupObserver = std::function<void(const std::string& name)>;
+    void setLookupObserver(LookupObserver observer);
+    void noteLookup(const std::string& name);
+    // Whether binding a shared value writes the variable's value into it at
+    // once (the default), or leaves it alone until the variable next changes,
+    // as some hosts do: a plug-in then reads the value itself.
+    void setBindingsWriteAtOnce(bool writeAtOnce);
+    bool bindingsWriteAtOnce() const;
     // Passes a delivery to the observer; the SDK handles call this, after
     // asking whether anyone observes, so that a frame without an observer does
     // not copy the texts.

@@ -202,21 +202,24 @@ SetResult ConsoleVariable::setFloat(float value) {
     return {};
 }
 
-void ConsoleVariable::bindText(std::shared_ptr<std::string> target, OwnerId owner) {
+void ConsoleVariable::bindText(std::shared_ptr<std::string> target, OwnerId owner, bool writeNow) {
     if (target) {
-        bind(std::make_shared<Binding>(Binding{owner, std::move(target)}), VariableKind::Text);
+        bind(std::make_shared<Binding>(Binding{owner, std::move(target)}), VariableKind::Text,
+             writeNow);
     }
 }
 
-void ConsoleVariable::bindBool(std::shared_ptr<bool> target, OwnerId owner) {
+void ConsoleVariable::bindBool(std::shared_ptr<bool> target, OwnerId owner, bool writeNow) {
     if (target) {
-        bind(std::make_shared<Binding>(Binding{owner, std::move(target)}), VariableKind::Bool);
+        bind(std::make_shared<Binding>(Binding{owner, std::move(target)}), VariableKind::Bool,
+             writeNow);
     }
 }
 
-void ConsoleVariable::bindInt(std::shared_ptr<int> target, OwnerId owner) {
+void ConsoleVariable::bindInt(std::shared_ptr<int> target, OwnerId owner, bool writeNow) {
     if (target) {
-        bind(std::make_shared<Binding>(Binding{owner, std::move(target)}), VariableKind::Int);
+        bind(std::make_shared<Binding>(Binding{owner, std::move(target)}), VariableKind::Int,
+             writeNow);
     }
 }
 
@@ -228,11 +231,14 @@ std::size_t ConsoleVariable::bindingCount() const {
     return bindings_.size();
 }
 
-void ConsoleVariable::bind(std::shared_ptr<Binding> binding, VariableKind kindOnFirstBinding) {
+void ConsoleVariable::bind(std::shared_ptr<Binding> binding, VariableKind kindOnFirstBinding,
+                           bool writeNow) {
     if (!kindFixed_ && kindOnFirstBinding != VariableKind::Text) {
         setKind(kindOnFirstBinding);
     }
-    binding->write(value_);
+    if (writeNow) {
+        binding->write(value_);
+    }
     bindings_.push_back(std::move(binding));
 }
 

@@ -22,21 +22,25 @@ bool CVarWrapper::takesBindings() const {
     return variable_ && !(host_ && host_->pluginDropped(owner_));
 }
 
+bool CVarWrapper::writesAtOnce() const {
+    return !host_ || host_->bindingsWriteAtOnce();
+}
+
 void CVarWrapper::bindTo(std::shared_ptr<std::string> value) {
     if (takesBindings()) {
-        variable_->bindText(std::move(value), owner_);
+        variable_->bindText(std::move(value), owner_, writesAtOnce());
     }
 }
 
 void CVarWrapper::bindTo(std::shared_ptr<bool> value) {
     if (takesBindings()) {
-        variable_->bindBool(std::move(value), owner_);
+        variable_->bindBool(std::move(value), owner_, writesAtOnce());
     }
 }
 
 void CVarWrapper::bindTo(std::shared_ptr<int> value) {
     if (takesBindings()) {
-        variable_->bindInt(std::move(value), owner_);
+        variable_->bindInt(std::move(value), owner_, writesAtOnce());
     }
 }
 

@@ -155,7 +155,8 @@ bool HostModel::isInOnlineGame() {
 }
 
 bool HostModel::isInReplay() {
-    return state_->answer(GameQuery::IsInReplay, state_->game.mode == GameMode::Replay);
+    return state_->answer(GameQuery::IsInReplay,
+                          state_->game.mode == GameMode::Replay || state_->game.watchingReplay);
 }
 
 bool HostModel::cameraPresent() {
@@ -188,6 +189,24 @@ void HostModel::noteDelivery(const Delivery& delivery) {
     if (const DeliveryObserver observer = state_->deliveryObserver) {
         observer(delivery);
     }
+}
+
+void HostModel::setLookupObserver(LookupObserver observer) {
+    state_->lookupObserver = std::move(observer);
+}
+
+void HostModel::noteLookup(const std::string& name) {
+    if (const LookupObserver observer = state_->lookupObserver) {
+        observer(name);
+    }
+}
+
+void HostModel::setBindingsWriteAtOnce(bool writeAtOnce) {
+    state_->bindingsWriteAtOnce = writeAtOnce;
+}
+
+bool HostModel::bindingsWriteAtOnce() const {
+    return state_->bindingsWriteAtOnce;
 }
 
 void HostModel::setRegistrationObserver(RegistrationObserver observer) {

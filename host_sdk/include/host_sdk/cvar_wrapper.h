@@ -43,6 +43,7 @@ public:
 
 private:
     bool takesBindings() const;
+    bool writesAtOnce() const;
     void noteSet();
 
     std::shared_ptr<host::ConsoleVariable> variable_;
