@@ -41,6 +41,12 @@ struct GameState {
     // A replay shown on top of the mode, as a goal replay is inside a match:
     // IsInReplay answers true whatever the mode says.
     bool watchingReplay = false;
+
+    // What the four game-state queries answer.
+    bool inFreeplay() const { return mode == GameMode::Freeplay; }
+    bool inCustomTraining() const { return mode == GameMode::CustomTraining; }
+    bool inOnlineGame() const { return mode == GameMode::OnlineGame; }
+    bool inReplay() const { return mode == GameMode::Replay || watchingReplay; }
 };
 
 // A console command the host or a plug-in registered: the words after the
@@ -189,15 +195,7 @@ public:
     // The number of frames run so far.
     std::uint64_t frameNumber() const;
 
-    // What a plug-in delivered to the console, for the host program's trace.
-    struct Delivery {
-        enum class Kind { DirectSet, Executed } kind;
-        OwnerId owner;
-        std::string variable;  // DirectSet: the variable's name
-        std::string value;     // DirectSet: its value text after the set
-        std::string line;      // Executed: the line
-        bool logFlag = false;  // Executed: the log flag passed with it
-    };
+    using Delivery = host::Delivery;
     using DeliveryObserver = std::function<void(const Delivery&)>;
     // Observes sets made through a plug-in's CVarWrapper and lines a plug-in
     // executes through its CVarManagerWrapper.

@@ -142,21 +142,19 @@ bool HostModel::State::answer(GameQuery query, bool result) {
 }
 
 bool HostModel::isInFreeplay() {
-    return state_->answer(GameQuery::IsInFreeplay, state_->game.mode == GameMode::Freeplay);
+    return state_->answer(GameQuery::IsInFreeplay, state_->game.inFreeplay());
 }
 
 bool HostModel::isInCustomTraining() {
-    return state_->answer(GameQuery::IsInCustomTraining,
-                          state_->game.mode == GameMode::CustomTraining);
+    return state_->answer(GameQuery::IsInCustomTraining, state_->game.inCustomTraining());
 }
 
 bool HostModel::isInOnlineGame() {
-    return state_->answer(GameQuery::IsInOnlineGame, state_->game.mode == GameMode::OnlineGame);
+    return state_->answer(GameQuery::IsInOnlineGame, state_->game.inOnlineGame());
 }
 
 bool HostModel::isInReplay() {
-    return state_->answer(GameQuery::IsInReplay,
-                          state_->game.mode == GameMode::Replay || state_->game.watchingReplay);
+    return state_->answer(GameQuery::IsInReplay, state_->game.inReplay());
 }
 
 bool HostModel::cameraPresent() {

@@ -9,6 +9,7 @@
 namespace host {
 class ConsoleVariable;
 class HostModel;
+struct ValueOutcome;
 }  // namespace host
 
 // A handle on one console variable, handed out by value. A default-made
@@ -44,7 +45,8 @@ public:
 private:
     bool takesBindings() const;
     bool writesAtOnce() const;
-    void noteSet();
+    bool observed() const;
+    void noteSet(std::string delivered, const host::ValueOutcome& outcome);
 
     std::shared_ptr<host::ConsoleVariable> variable_;
     std::shared_ptr<host::HostModel> host_;
