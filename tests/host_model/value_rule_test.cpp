@@ -33,6 +33,8 @@ TEST(ValueRule, SaysWhatTheHostMakesOfANumber) {
     const double infinity = std::numeric_limits<double>::infinity();
     const RuleCase cases[] = {
         {"a float as given", 1.004, VariableKind::Float, kNone, "1.004", "", ""},
+        // Written as the playground writes it: fmt's shortest text, fixed up to 1e16.
+        {"a large float", 1e8, VariableKind::Float, kNone, "100000000", "", ""},
         {"NaN", -nan, VariableKind::Float, kNone, "", "refused, not a finite number",
          "the host will refuse it, not a finite number"},
         {"an infinity", -infinity, VariableKind::Int, kIndex, "", "refused, not a finite number",
