@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/command_args.h"
+#include "console/failure.h"
 #include "stickweaver/templates/console_names.h"
 #include "tools/explain.h"
 
@@ -28,17 +29,17 @@ DeliverySettings consoleSettings(const host::HostModel& host) {
     return settings;
 }
 
-bool explain(Console& console, FollowedPlugin& plugin, const CommandArgs& args) {
+bool explain(Console& console, FollowedPlugin& plugin, const CommandArgs& args, std::string* err) {
     host::HostModel& host = console.host();
     if (args.empty()) {
-        return console.fail("usage: explain SLOT (1 to 9) | explain \"TEMPLATE\"");
+        return fail(err, "usage: explain SLOT (1 to 9) | explain \"TEMPLATE\"");
     }
     std::string templateText;
     if (args.size() == 1 && args[0].size() == 1 && args[0][0] >= '1' && args[0][0] <= '9') {
         const std::string name = sw::templateSlotName(static_cast<std::size_t>(args[0][0] - '1'));
         const auto variable = host.findVariable(name);
         if (!variable) {
-            return console.fail("no variable " + name + ": is the plug-in loaded?");
+            return fail(err, "no variable " + name + ": is the plug-in loaded?");
         }
         templateText = variable->value();
     } else {
@@ -56,11 +57,12 @@ bool explain(Console& console, FollowedPlugin& plugin, const CommandArgs& args) 
 }  // namespace
 
 void registerExplainCommand(Console& console, FollowedPlugin& plugin) {
-    console.addCommand(
-        "explain",
-        "Show what a template slot (1-9) or a quoted template does with the "
-        "controller now, and whether the plug-in acts now",
-        [&console, &plugin](const CommandArgs& args) { return explain(console, plugin, args); });
+    console.addCommand("explain",
+                       "Show what a template slot (1-9) or a quoted template does with the "
+                       "controller now, and whether the plug-in acts now",
+                       [&console, &plugin](const CommandArgs& args, std::string* err) {
+                           return explain(console, plugin, args, err);
+                       });
 }
 
 }  // namespace host_program
