@@ -198,9 +198,12 @@ void HostModel::setLookupObserver(LookupObserver observer) {
 }
 
 void HostModel::noteLookup(const std::string& name) {
-    if (const LookupObserver observer = state_->lookupObserver) {
-        observer(name);
+    // Every direct set looks a name up: no copy of an observer that is not there.
+    if (!state_->lookupObserver) {
+        return;
     }
+    const LookupObserver observer = state_->lookupObserver;
+    observer(name);
 }
 
 void HostModel::setBindingsWriteAtOnce(bool writeAtOnce) {

@@ -13,8 +13,10 @@
 // fmt on every platform.
 namespace host::value_text {
 
+// fmt's shortest text, as "{}" writes it, without parsing a format string on
+// every set.
 std::string formatFloat(float value) {
-    return fmt::format("{}", value);
+    return fmt::to_string(value);
 }
 
 std::string formatInt(int value) {
