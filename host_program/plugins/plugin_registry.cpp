@@ -19,8 +19,7 @@ struct PluginRegistry::Plugin {
     PluginInfoRecord::CreateEntry create = nullptr;
     PluginInfoRecord::ReleaseEntry release = nullptr;
     std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> object;
-    ModuleCopies* copies = nullptr;
-    std::filesystem::path copy;
+    std::unique_ptr<ModuleCopy> copy;
     std::unique_ptr<LoadedLibrary> library;
 
     Plugin() = default;
@@ -31,9 +30,7 @@ struct PluginRegistry::Plugin {
     ~Plugin() {
         object.reset();
         library.reset();
-        if (copies != nullptr && !copy.empty()) {
-            copies->remove(copy);
-        }
+        copy.reset();
     }
 };
 
@@ -130,37 +127,40 @@ const PluginInfoRecord& PluginRegistry::checkedRecord(const LoadedLibrary& libra
 
 std::unique_ptr<PluginRegistry::Plugin> PluginRegistry::open(const std::string& request) {
     const Resolved resolved = resolve(request);
-    const auto fail = [&resolved](const std::string& cause) {
-        return CommandError("cannot load " + resolved.shown + ": " + cause);
-    };
     if (const auto refusal = refusalBeforeOpening(resolved.path)) {
         // A bare name says where it was looked for: the player may expect
         // another folder (see --module-dir).
-        throw fail(*refusal + (resolved.inModuleFolder
-                                   ? " in the module folder " + moduleFolder_.string()
-                                   : std::string()));
+        throw CommandError("cannot load " + resolved.shown + ": " + *refusal +
+                           (resolved.inModuleFolder
+                                ? " in the module folder " + moduleFolder_.string()
+                                : std::string()));
     }
-    const ModuleCopies::Copy copy = copies_.copy(resolved.path);
-    if (!copy.error.empty()) {
-        throw fail(copy.error);
+    ModuleCopies::Made made = copies_.copy(resolved.path);
+    if (!made.copy) {
+        throw CommandError("cannot load " + resolved.shown + ": " + made.error);
     }
     auto plugin = std::make_unique<Plugin>();
-    plugin->copies = &copies_;
-    plugin->copy = copy.path;
-    LibraryOpenResult opened = openLibrary(copy.path);
-    if (!opened.library) {
-        throw fail(replacedEverywhere(opened.error, copy.path.string(), resolved.shown));
-    }
-    plugin->library = std::move(opened.library);
-    const PluginInfoRecord& record = checkedRecord(*plugin->library, resolved.shown);
-    plugin->name = record.pluginClass;
-    plugin->version = textOrEmpty(record.versionText);
-    plugin->title = textOrEmpty(record.displayTitle);
+    plugin->copy = std::move(made.copy);
     plugin->request = request;
     plugin->shown = resolved.shown;
-    plugin->create = record.createEntry;
-    plugin->release = record.releaseEntry;
+    openCopy(*plugin);
     return plugin;
+}
+
+void PluginRegistry::openCopy(Plugin& plugin) const {
+    LibraryOpenResult opened = openLibrary(plugin.copy->path());
+    if (!opened.library) {
+        throw CommandError(
+            "cannot load " + plugin.shown + ": " +
+            replacedEverywhere(opened.error, plugin.copy->path().string(), plugin.shown));
+    }
+    plugin.library = std::move(opened.library);
+    const PluginInfoRecord& record = checkedRecord(*plugin.library, plugin.shown);
+    plugin.name = record.pluginClass;
+    plugin.version = textOrEmpty(record.versionText);
+    plugin.title = textOrEmpty(record.displayTitle);
+    plugin.create = record.createEntry;
+    plugin.release = record.releaseEntry;
 }
 
 bool PluginRegistry::load(const std::string& request) {
@@ -237,6 +237,7 @@ void PluginRegistry::finish(Plugin& plugin) {
     plugin.object.reset();
     guarded("deleteMe", [&] { plugin.release(); });
     faults_.flush();
+    host_->forgetPlugin(plugin.owner);
 }
 
 std::vector<std::unique_ptr<PluginRegistry::Plugin>>::iterator PluginRegistry::find(
@@ -273,7 +274,19 @@ bool PluginRegistry::reload(const std::string& name) {
         throw CommandError("cannot load " + fresh->shown + ": a plug-in named '" + fresh->name +
                            "' is already loaded; " + name + " stays loaded as it was");
     }
+    // The C library keeps the destructors that a module's statics register
+    // as it loads in one list, and reuses its slots from the top only: a
+    // build opened while the running one is still loaded would leave the
+    // running one's slots as a hole below its own for the rest of the run,
+    // some 64 bytes a reload. So the checked build is closed again, the
+    // running one goes, and the new one is opened anew from its private copy.
+    fresh->library.reset();
     unload(name);
+    try {
+        openCopy(*fresh);
+    } catch (const CommandError& failure) {
+        throw CommandError(std::string(failure.what()) + "; " + name + " is no longer loaded");
+    }
     return start(std::move(fresh));
 }
 

@@ -72,6 +72,9 @@ private:
     // Opens a private copy of the module file and checks its record; throws
     // CommandError naming the file, with nothing left behind.
     std::unique_ptr<Plugin> open(const std::string& request);
+    // Opens the library from the plug-in's copy and reads its record; throws
+    // CommandError naming the file.
+    void openCopy(Plugin& plugin) const;
     // Creates the opened plug-in's object and starts it. Returns what the
     // load listener returns.
     bool start(std::unique_ptr<Plugin> plugin);

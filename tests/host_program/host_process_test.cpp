@@ -227,6 +227,26 @@ TEST(ModuleFile, OverwrittenInPlaceWhileLoadedThenReloaded) {
         << host.output();
 }
 
+// However the host ends, even killed, it leaves no copy of a module behind:
+// the temporary folder it is given stays empty while it runs and after.
+TEST(ModuleFile, NoCopyIsLeftBehindHoweverTheHostEnds) {
+    for (const int signal : {SIGKILL, SIGQUIT, SIGUSR1, SIGTERM}) {
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        const fs::path folder = freshFolder("no_copy_left_" + std::to_string(signal));
+        const fs::path temporary = folder / "tmp";
+        fs::create_directories(temporary);
+        std::vector<std::string> command = hostCommand({"--no-config", "--script", "-"});
+        command.insert(command.begin(), {"/usr/bin/env", "TMPDIR=" + temporary.string()});
+        RunningProgram host(command, folder);
+        host.send("load stickweaver\nreload stickweaver\nload hosttest_thrower\necho all loaded\n");
+        ASSERT_TRUE(host.waitFor("\nall loaded\n")) << host.output();
+        EXPECT_TRUE(fs::is_empty(temporary)) << "while it runs";
+        host.signal(signal);
+        host.wait();
+        EXPECT_TRUE(fs::is_empty(temporary));
+    }
+}
+
 // What each stream gets: the output on standard output, every error on
 // standard error as "error: " and the place, clamps said on standard output.
 TEST(ErrorLines, GoToStandardErrorWithTheirPlace) {
