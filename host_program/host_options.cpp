@@ -24,9 +24,9 @@ constexpr const char* kFooter =
     "Errors go to standard error as \"error: FILE:LINE: what failed and why\". Exit\n"
     "codes: 0 success, 1 a failed line, start-up or save, 2 an unusable command\n"
     "line or settings file, 128+N ended by signal N. Ctrl-C stops frames N, exec\n"
-    "and scripts at their next frame or line; SIGTERM and SIGHUP save and leave.\n"
-    "No line may be longer than 1 MiB. Type \"help\" at the console for its\n"
-    "commands; docs/host_program.md has the whole guide.";
+    "and scripts at their next frame or line; SIGTERM, SIGHUP and SIGQUIT (Ctrl-\\)\n"
+    "save and leave. No line may be longer than 1 MiB. Type \"help\" at the\n"
+    "console for its commands; docs/host_program.md has the whole guide.";
 
 double parseRate(const std::string& text) {
     double rate = 0.0;

@@ -57,6 +57,9 @@ void catchInterrupts() {
     sigemptyset(&leave.sa_mask);
     sigaction(SIGTERM, &leave, nullptr);
     sigaction(SIGHUP, &leave, nullptr);
+    // Ctrl-\ at the terminal: the settings typed since the start are saved
+    // as for SIGTERM, instead of a core and nothing saved.
+    sigaction(SIGQUIT, &leave, nullptr);
     // A write to a pipe nobody reads fails instead (see outputLost).
     std::signal(SIGPIPE, SIG_IGN);
     struct sigaction resume {};
@@ -99,6 +102,8 @@ std::string stopCause() {
 #else
         case SIGHUP:
             return "SIGHUP";
+        case SIGQUIT:
+            return "SIGQUIT";
 #endif
         case kOutputLostSignal:
             return "the end of its output's reader";

@@ -6,8 +6,9 @@ namespace host_program {
 
 // The signals a person sends the host. Ctrl-C (SIGINT) stops the work under
 // way (frames N, exec, a script) at its next frame or line and returns to the
-// prompt; SIGTERM and SIGHUP (Windows: closing the console, Ctrl-Break) ask
-// the host to save and leave at its next frame or line. The handlers only set
+// prompt; SIGTERM, SIGHUP and SIGQUIT (Ctrl-\; on Windows: closing the
+// console, Ctrl-Break) ask the host to save and leave at its next frame or
+// line. The handlers only set
 // flags; the loops that do long work look at them.
 void catchInterrupts();
 

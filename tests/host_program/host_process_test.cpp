@@ -49,6 +49,7 @@ TEST(LongWork, ASignalStopsFramesAtTheNextFrameAndTheSettingsAreSaved) {
         {SIGINT, "Ctrl-C", 130},
         {SIGTERM, "SIGTERM", 143},
         {SIGHUP, "SIGHUP", 129},
+        {SIGQUIT, "SIGQUIT", 131},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cause);
