@@ -22,7 +22,7 @@ constexpr const char* kDescription =
 
 constexpr const char* kFooter =
     "Errors go to standard error as \"error: FILE:LINE: what failed and why\". Exit\n"
-    "codes: 0 success, 1 a failed line, start-up or save, 2 an unusable command\n"
+    "codes: 0 success, 1 a failed line, start-up, save or write, 2 an unusable command\n"
     "line or settings file, 128+N ended by signal N. Ctrl-C stops frames N, exec\n"
     "and scripts at their next frame or line; SIGTERM, SIGHUP and SIGQUIT (Ctrl-\\)\n"
     "save and leave. No line may be longer than 1 MiB. Type \"help\" at the\n"

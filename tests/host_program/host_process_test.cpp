@@ -296,6 +296,87 @@ TEST(ErrorLines, ShowControlBytesOfAHostileFileAsEscapes) {
               "error: script.txt:1: the script stops at its first error\n");
 }
 
+struct UnwritableCase {
+    const char* what;
+    std::string redirect;  // the shell's redirections after the host's words
+    std::string args;
+    int exitCode;
+    std::vector<std::string> errors;  // lines standard error holds
+};
+
+// Standard output that cannot be written (a full disk, a closed stream) is
+// an error, as with the standard tools: the host says so on standard error,
+// stops the work, saves the settings and fails. Nothing it prints lands in a
+// file it opens later, even with standard output closed.
+TEST(ErrorLines, AFailedWriteToStandardOutputFailsTheRun) {
+    const std::string script = "--config host.cfg --no-echo --script script.txt";
+    const UnwritableCase cases[] = {
+        {"a script to a full disk",
+         ">/dev/full",
+         script,
+         1,
+         {"error: script.txt:1: cannot write to standard output: No space left on device; the "
+          "host saves its settings and leaves",
+          "error: script.txt:1: the script stops: a failed write to standard output"}},
+        {"a module loaded at start, to a full disk",
+         ">/dev/full",
+         "--load stickweaver " + script,
+         1,
+         {"error: cannot write to standard output: No space left on device; the host saves its "
+          "settings and leaves",
+          "error: the script does not run: a failed write to standard output"}},
+        {"a script with standard output closed",
+         ">&-",
+         script,
+         1,
+         {"error: script.txt:1: cannot write to standard output: Bad file descriptor; the host "
+          "saves its settings and leaves"}},
+        {"--version to a full disk",
+         ">/dev/full",
+         "--version",
+         1,
+         {"error: cannot write to standard output: No space left on device"}},
+        {"--help with standard output closed",
+         ">&-",
+         "--help",
+         1,
+         {"error: cannot write to standard output: Bad file descriptor"}},
+        {"a script from a closed standard input",
+         "<&- >/dev/null",
+         "--no-config",
+         2,
+         {"error: cannot read the script from standard input: it is closed"}},
+        {"standard error to a full disk, nothing to say there",
+         "2>/dev/full >/dev/null",
+         script,
+         0,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = freshFolder("unwritable");
+        writeFile(folder / "host.cfg", "# my settings\n");
+        writeFile(folder / "script.txt", "load stickweaver\naCommand2 \"x rt\"\necho two\n");
+        const std::string host =
+            std::string("'") + HOST_PROGRAM + "' --module-dir '" + HOST_MODULE_DIR + "' " + c.args;
+        // Standard error into the pipe the test reads, whatever else is redirected.
+        const HostRun run =
+            runProgram("/bin/sh", {"-c", "exec 3>&1; " + host + " 2>&3 " + c.redirect}, folder);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        for (const std::string& line : c.errors) {
+            EXPECT_NE(run.output.find(line + "\n"), std::string::npos) << run.output;
+        }
+        // Saved, and only the settings in it: the values the file gave,
+        // the lines a save adds, none of what was printed.
+        const std::string settings = readFile(folder / "host.cfg");
+        if (c.args.find(script) != std::string::npos) {
+            EXPECT_EQ(settings.rfind("# my settings\n", 0), 0U) << settings;
+            EXPECT_NE(settings.find("\nstickweaver_LogMode "), std::string::npos) << settings;
+            EXPECT_EQ(settings.find("loaded"), std::string::npos) << settings;
+        }
+    }
+}
+
 TEST(ErrorLines, AModuleFolderThatIsNoneIsNamedAtStart) {
     const fs::path folder = freshFolder("module_folder");
     writeFile(folder / "a_file", "");
