@@ -17,6 +17,7 @@
 
 #include "host_session.h"
 #include "plugins/module_loader.h"
+#include "quiet_session.h"
 
 namespace host_program {
 namespace {
@@ -119,10 +120,7 @@ bool copyMapped(const std::string& fileName) {
 // however often it was reloaded, none once it is unloaded, and a library
 // that stays in memory is never mistaken for a later one.
 TEST(ModuleCopiesHeld, OnePerLoadedPluginAndNoneAfterUnload) {
-    SessionSettings settings;
-    settings.moduleFolder = HOST_MODULE_DIR;
-    HostSession session(settings);
-    session.output().setWriter([](std::string_view, bool) {});
+    QuietSession session;
     Console& console = session.console();
     const std::string module = std::string("stickweaver") + moduleFileExtension();
     const std::string other = std::string("hosttest_thrower") + moduleFileExtension();
@@ -166,10 +164,7 @@ int copyDescriptor(const std::string& fileName) {
 // lowest free number, the copy the next): it must not be taken for the
 // thrower.
 TEST(ModuleCopiesHeld, ALibraryThatStaysInMemoryIsNeverTakenForANewCopy) {
-    SessionSettings settings;
-    settings.moduleFolder = HOST_MODULE_DIR;
-    HostSession session(settings);
-    session.output().setWriter([](std::string_view, bool) {});
+    QuietSession session;
     Console& console = session.console();
     ASSERT_TRUE(console.run("load stickweaver"));
     ASSERT_TRUE(console.run("load hosttest_thrower"));

@@ -10,6 +10,7 @@
 
 #include "allocation_counter.h"
 #include "host_session.h"
+#include "quiet_session.h"
 
 namespace host_program {
 namespace {
@@ -45,10 +46,7 @@ void runCycles(Console& console, int count, bool reload) {
 }
 
 TEST(ReloadMemory, NothingStaysAllocatedPerReload) {
-    SessionSettings settings;
-    settings.moduleFolder = HOST_MODULE_DIR;
-    HostSession session(settings);
-    session.output().setWriter([](std::string_view, bool) {});
+    QuietSession session;
     Console& console = session.console();
     ASSERT_TRUE(console.run("game freeplay"));
     ASSERT_TRUE(console.run("cvar boost_power 0"));
