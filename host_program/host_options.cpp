@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <utility>
+
+#include "console/failure.h"
 
 namespace host_program {
 namespace {
@@ -29,15 +30,15 @@ constexpr const char* kFooter =
     "1 MiB. Type \"help\" at the console for its commands; \"man stickweaver-host\"\n"
     "has the whole reference.";
 
-double parseRate(const std::string& text) {
-    double rate = 0.0;
+bool parseRate(const std::string& text, double* rate, std::string* err) {
+    double value = 0.0;
     const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, rate);
-    if (error != std::errc() || stop != end || !(rate >= kMinRate && rate <= kMaxRate)) {
-        throw std::invalid_argument("--rate wants frames per second from 1 to 1000, not '" + text +
-                                    "'");
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || !(value >= kMinRate && value <= kMaxRate)) {
+        return fail(err, "--rate wants frames per second from 1 to 1000, not '" + text + "'");
     }
-    return rate;
+    *rate = value;
+    return true;
 }
 
 // A value is the word after the option or after its "="; an empty word is
@@ -129,55 +130,62 @@ std::unique_ptr<CLI::App> describeCommandLine(HostOptions& options, OptionWords&
     return app;
 }
 
-// The one value of an option that takes one, if it was given.
-std::optional<std::string> onlyValue(const std::vector<std::string>& given, const char* option) {
+// The one value of an option that takes one, if it was given, in *value.
+bool onlyValue(const std::vector<std::string>& given, const char* option,
+               std::optional<std::string>* value, std::string* err) {
     if (given.size() > 1) {
-        throw std::invalid_argument(std::string(option) + " is given " +
-                                    std::to_string(given.size()) +
-                                    " times; it takes one value, so say which");
+        return fail(err, std::string(option) + " is given " + std::to_string(given.size()) +
+                             " times; it takes one value, so say which");
     }
-    if (given.empty()) {
-        return std::nullopt;
+    if (!given.empty()) {
+        *value = given.front();
     }
-    return given.front();
+    return true;
 }
 
 // Moves the checked words into options.
-void applyWords(const OptionWords& words, HostOptions& options) {
-    options.script = onlyValue(words.script, "--script");
-    if (auto file = onlyValue(words.configFile, "--config")) {
-        options.configFile = std::move(*file);
+bool applyWords(const OptionWords& words, HostOptions* options, std::string* err) {
+    std::optional<std::string> configFile;
+    std::optional<std::string> moduleFolder;
+    std::optional<std::string> rate;
+    if (!onlyValue(words.script, "--script", &options->script, err) ||
+        !onlyValue(words.configFile, "--config", &configFile, err) ||
+        !onlyValue(words.moduleFolder, "--module-dir", &moduleFolder, err) ||
+        !onlyValue(words.rate, "--rate", &rate, err) ||
+        (rate && !parseRate(*rate, &options->framesPerSecond, err))) {
+        return false;
     }
-    if (auto folder = onlyValue(words.moduleFolder, "--module-dir")) {
-        options.moduleFolder = std::move(*folder);
+    if (configFile) {
+        options->configFile = std::move(*configFile);
     }
-    if (const auto rate = onlyValue(words.rate, "--rate")) {
-        options.framesPerSecond = parseRate(*rate);
+    if (moduleFolder) {
+        options->moduleFolder = std::move(*moduleFolder);
     }
-    options.echo = !words.noEcho;
+    options->echo = !words.noEcho;
+    return true;
 }
 
 }  // namespace
 
-HostOptions parseHostOptions(const std::vector<std::string>& args) {
-    HostOptions options;
+bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options,
+                      std::string* err) {
+    *options = HostOptions();
     OptionWords words;
-    const auto app = describeCommandLine(options, words);
-    // CLI11 takes the words last first.
+    const auto app = describeCommandLine(*options, words);
+    // CLI11 takes the words last first, and says what it refuses by throwing.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app->parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        options.help = true;
-        return options;
+        options->help = true;
+        return true;
     } catch (const CLI::ParseError& failure) {
-        throw std::invalid_argument(failure.what());
+        return fail(err, failure.what());
     }
     if (const auto extras = app->remaining(); !extras.empty()) {
-        throw std::invalid_argument("unknown argument '" + extras.front() + "' (see --help)");
+        return fail(err, "unknown argument '" + extras.front() + "' (see --help)");
     }
-    applyWords(words, options);
-    return options;
+    return applyWords(words, options, err);
 }
 
 std::string hostUsage() {

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <system_error>
 
+#include "console/failure.h"
 #include "console/interrupts.h"
 #include "host_options.h"
 #include "host_session.h"
@@ -28,25 +28,23 @@ using namespace host_program;
 
 constexpr const char* kStandardInputName = "<stdin>";
 
-// Loads a module named on the command line, as "load" would; false when
-// it failed (and said why).
-bool loadModule(HostSession& session, const std::string& module) {
-    try {
-        return session.registry().load(module);
-    } catch (const std::exception& failure) {
-        return session.console().fail(failure.what());
-    }
-}
-
 // Reads the settings file, loads the modules named on the command line and
-// runs the --exec files; false when any of it failed.
+// runs the --exec files; false when any of it failed (and said why).
 bool startUp(HostSession& session, const HostOptions& options) {
     bool succeeded = session.readConfig();
+    const auto reported = [&session](bool done, const std::string& err) {
+        if (!done && !err.empty()) {
+            session.output().error(err);
+        }
+        return done;
+    };
     for (const auto& module : options.loads) {
-        succeeded = loadModule(session, module) && succeeded;
+        std::string err;
+        succeeded = reported(session.registry().load(module, &err), err) && succeeded;
     }
     for (const auto& file : options.execs) {
-        succeeded = session.exec(file) && succeeded;
+        std::string err;
+        succeeded = reported(session.exec(file, &err), err) && succeeded;
     }
     session.finishStart();
     return succeeded;
@@ -65,12 +63,13 @@ int runScriptMode(HostSession& session, const HostOptions& options) {
         }
         return runScript(session, *standardInputLines(), settings);
     }
-    OpenedLines opened = openLines(name);
-    if (!opened.reader) {
-        session.output().error("cannot open the script " + name + ": " + opened.error);
+    std::unique_ptr<LineReader> reader;
+    std::string err;
+    if (!openLines(name, &reader, &err)) {
+        session.output().error("cannot open the script " + name + ": " + err);
         return 2;
     }
-    return runScript(session, *opened.reader, settings);
+    return runScript(session, *reader, settings);
 }
 
 // The code of a script run, once the session has shut down: a failed save
@@ -82,16 +81,20 @@ int scriptExitCode(int code, bool saved) {
     return code == 0 && !saved ? 1 : code;
 }
 
-int run(const HostOptions& options) {
-    catchInterrupts();
+// Whether a --module-dir and the settings file are ones the host can use;
+// false, *err saying why, when not.
+bool usableFiles(const HostOptions& options, const SessionSettings& settings, std::string* err) {
     std::error_code noFolder;
     if (options.moduleFolder && !std::filesystem::is_directory(*options.moduleFolder, noFolder)) {
         const bool somethingElse = std::filesystem::exists(*options.moduleFolder, noFolder);
-        writeToStandardStreams("error: --module-dir " + options.moduleFolder->string() +
-                                   (somethingElse ? ": it is not a folder" : ": no such folder"),
-                               true);
-        return 2;
+        return fail(err, "--module-dir " + options.moduleFolder->string() +
+                             (somethingElse ? ": it is not a folder" : ": no such folder"));
     }
+    return !settings.configFile || usableSettingsFile(*settings.configFile, err);
+}
+
+int run(const HostOptions& options) {
+    catchInterrupts();
     const bool scriptMode = options.script.has_value() || !standardInputIsTerminal();
     SessionSettings settings;
     settings.moduleFolder = options.moduleFolder.value_or(defaultModuleFolder());
@@ -102,22 +105,21 @@ int run(const HostOptions& options) {
     } else if (!options.noConfig && !scriptMode) {
         settings.configFile = defaultConfigFile();
     }
-    std::optional<HostSession> session;
-    try {
-        session.emplace(settings);
-    } catch (const SettingsRefused& refused) {
-        writeToStandardStreams(std::string("error: ") + refused.what(), true);
+    std::string err;
+    if (!usableFiles(options, settings, &err)) {
+        ConsoleOutput().error(err);
         return 2;
     }
+    HostSession session(settings);
 
     if (scriptMode) {
-        if (!startUp(*session, options)) {
-            session->output().error("start-up failed; the script does not run");
-            session->shutdown();
+        if (!startUp(session, options)) {
+            session.output().error("start-up failed; the script does not run");
+            session.shutdown();
             return scriptExitCode(1, true);
         }
-        const int code = runScriptMode(*session, options);
-        const bool saved = session->shutdown();
+        const int code = runScriptMode(session, options);
+        const bool saved = session.shutdown();
         return scriptExitCode(code, saved);
     }
     const auto terminal = openTerminal("stickweaver> ");
@@ -127,8 +129,8 @@ int run(const HostOptions& options) {
     if (settings.configFile) {
         interactive.historyFile = settings.configFile->parent_path() / "host.history";
     }
-    interactive.atStart = [&session, &options] { startUp(*session, options); };
-    return runInteractive(*session, *terminal, interactive);
+    interactive.atStart = [&session, &options] { startUp(session, options); };
+    return runInteractive(session, *terminal, interactive);
 }
 
 // Writes text to standard output for --help and --version; false, having
@@ -143,8 +145,8 @@ bool printed(const std::string& text) {
     if (error == 0) {
         return true;
     }
-    std::fprintf(stderr, "error: cannot write to standard output: %s\n",
-                 std::generic_category().message(error).c_str());
+    ConsoleOutput().error("cannot write to standard output: " +
+                          std::generic_category().message(error));
     return false;
 }
 
@@ -159,10 +161,9 @@ int main(int argc, char** argv) {
 #endif
     std::vector<std::string> args(argv + 1, argv + argc);
     HostOptions options;
-    try {
-        options = parseHostOptions(args);
-    } catch (const std::invalid_argument& failure) {
-        std::fprintf(stderr, "stickweaver-host: %s\n", failure.what());
+    std::string err;
+    if (!parseHostOptions(args, &options, &err)) {
+        ConsoleOutput().error(err);
         return 2;
     }
     if (options.help) {

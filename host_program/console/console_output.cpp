@@ -1,7 +1,7 @@
 #include "console/console_output.h"
 
-#include "console/command_args.h"
 #include "console/interrupts.h"
+#include "console/visible_text.h"
 #include "terminal/standard_streams.h"
 
 #include <cerrno>
@@ -17,7 +17,7 @@ void ConsoleOutput::setWriter(Writer writer) {
 }
 
 void ConsoleOutput::info(std::string_view line) {
-    write(line, false);
+    write(visibleText(line), false);
 }
 
 void ConsoleOutput::error(std::string_view message) {

@@ -42,12 +42,10 @@ public:
     ModuleCopies& operator=(const ModuleCopies&) = delete;
     ~ModuleCopies();
 
-    // A fresh copy of file, or why there is none.
-    struct Made {
-        std::unique_ptr<ModuleCopy> copy;
-        std::string error;
-    };
-    Made copy(const std::filesystem::path& file);
+    // Makes a fresh copy of file, in *copy; false, *err saying why, when it
+    // cannot.
+    bool copy(const std::filesystem::path& file, std::unique_ptr<ModuleCopy>* copy,
+              std::string* err);
 
 #if defined(_WIN32)
 private:

@@ -13,6 +13,8 @@
 
 #include "plugins/module_copies.h"
 
+#include "console/failure.h"
+
 namespace host_program {
 namespace {
 
@@ -83,15 +85,14 @@ ModuleCopy::~ModuleCopy() {
 
 ModuleCopies::~ModuleCopies() = default;
 
-ModuleCopies::Made ModuleCopies::copy(const std::filesystem::path& file) {
-    Made made;
-    const auto fail = [&made](const std::string& why) {
-        made.error = "cannot copy it for loading: " + why;
-        return std::move(made);
+bool ModuleCopies::copy(const std::filesystem::path& file, std::unique_ptr<ModuleCopy>* copy,
+                        std::string* err) {
+    const auto refuse = [err](const std::string& why) {
+        return fail(err, "cannot copy it for loading: " + why);
     };
     const int source = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (source < 0) {
-        return fail(systemError(errno));
+        return refuse(systemError(errno));
     }
     // The file's own name, which shows in /proc/PID/maps as /memfd:NAME.
     const int memory =
@@ -99,7 +100,7 @@ ModuleCopies::Made ModuleCopies::copy(const std::filesystem::path& file) {
     if (memory < 0) {
         const int error = errno;
         close(source);
-        return fail("no memory file: " + systemError(error));
+        return refuse("no memory file: " + systemError(error));
     }
     std::string error = copyBytes(source, memory);
     close(source);
@@ -111,10 +112,10 @@ ModuleCopies::Made ModuleCopies::copy(const std::filesystem::path& file) {
     }
     if (!error.empty()) {
         close(memory);
-        return fail(error);
+        return refuse(error);
     }
-    made.copy = std::make_unique<ModuleCopy>(nameOf(memory), memory);
-    return made;
+    *copy = std::make_unique<ModuleCopy>(nameOf(memory), memory);
+    return true;
 }
 
 }  // namespace host_program

@@ -5,6 +5,8 @@
 
 #include "plugins/module_copies.h"
 
+#include "console/failure.h"
+
 namespace host_program {
 
 ModuleCopy::~ModuleCopy() {
@@ -22,38 +24,36 @@ ModuleCopies::~ModuleCopies() {
 
 namespace {
 
-// The host's own folder in the system's temporary folder; an error text, or empty.
-std::string makeFolder(std::filesystem::path& folder) {
+// Makes the host's own folder in the system's temporary folder, at *folder.
+bool makeFolder(std::filesystem::path* folder, std::string* err) {
     std::error_code error;
     const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
     if (error) {
-        return "no temporary folder: " + error.message();
+        return fail(err, "no temporary folder: " + error.message());
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::filesystem::path candidate =
             temporary /
             ("stickweaver-host-" + std::to_string(_getpid()) + "-" + std::to_string(attempt));
         if (std::filesystem::create_directory(candidate, error)) {
-            folder = candidate;
-            return {};
+            *folder = candidate;
+            return true;
         }
         if (error) {
-            return "cannot make a folder in " + temporary.string() + ": " + error.message();
+            return fail(err,
+                        "cannot make a folder in " + temporary.string() + ": " + error.message());
         }
     }
-    return "cannot make a folder in " + temporary.string();
+    return fail(err, "cannot make a folder in " + temporary.string());
 }
 
 }  // namespace
 
-ModuleCopies::Made ModuleCopies::copy(const std::filesystem::path& file) {
-    Made made;
-    if (folder_.empty()) {
-        made.error = makeFolder(folder_);
-        if (!made.error.empty()) {
-            made.error = "cannot copy it for loading: " + made.error;
-            return made;
-        }
+bool ModuleCopies::copy(const std::filesystem::path& file, std::unique_ptr<ModuleCopy>* copy,
+                        std::string* err) {
+    std::string why;
+    if (folder_.empty() && !makeFolder(&folder_, &why)) {
+        return fail(err, "cannot copy it for loading: " + why);
     }
     // A folder per copy keeps the file's own name, which the loader and its
     // messages use.
@@ -65,12 +65,12 @@ ModuleCopies::Made ModuleCopies::copy(const std::filesystem::path& file) {
         std::filesystem::copy_file(file, path, error);
     }
     if (error) {
-        made.error = "cannot copy it for loading: " + error.message();
+        why = error.message();
         std::filesystem::remove_all(folder, error);
-        return made;
+        return fail(err, "cannot copy it for loading: " + why);
     }
-    made.copy = std::make_unique<ModuleCopy>(path, -1);
-    return made;
+    *copy = std::make_unique<ModuleCopy>(path, -1);
+    return true;
 }
 
 }  // namespace host_program

@@ -5,11 +5,14 @@
 namespace host_program {
 
 void ControllerBay::registerCommands() {
-    console_.addCommand("pad", padHelp(),
-                        [this](const CommandArgs& args) { return padCommand(args); });
+    console_.addCommand("pad", padHelp(), [this](const CommandArgs& args, std::string* err) {
+        return padCommand(args, err);
+    });
     console_.addCommand("pads", "List the connected controllers by slot",
-                        [this](const CommandArgs& args) {
-                            expectArgCount(args, 0, 0, "pads");
+                        [this](const CommandArgs& args, std::string* err) {
+                            if (!expectArgCount(args, 0, 0, "pads", err)) {
+                                return false;
+                            }
                             list();
                             return true;
                         });

@@ -34,14 +34,15 @@ public:
 
 private:
     static const char* padHelp();
-    bool padCommand(const CommandArgs& args);
+    bool padCommand(const CommandArgs& args, std::string* err);
     void list();
     bool pluggedByHost(int slot) const;
 
     Console& console_;
 #if !defined(_WIN32)
-    VirtualPad& padIn(const std::string& slotText);
-    bool plug(const CommandArgs& args);
+    // The virtual pad in the slot the text names.
+    bool padIn(const std::string& slotText, VirtualPad** pad, std::string* err);
+    bool plug(const CommandArgs& args, std::string* err);
 
     std::map<int, VirtualPad> pads_;
 #endif

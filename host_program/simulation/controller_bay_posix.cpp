@@ -5,19 +5,31 @@
 #include <cstdint>
 
 #include "console/command_args.h"
-#include "console/command_error.h"
+#include "console/failure.h"
 
 namespace host_program {
 namespace {
 
 constexpr std::int64_t kSlots = 4;
 
-std::uint8_t triggerValue(const std::string& text, const std::string& what) {
-    return static_cast<std::uint8_t>(parseInteger(text, 0, 255, what));
+bool triggerValue(const std::string& text, const std::string& what, std::uint8_t* value,
+                  std::string* err) {
+    std::int64_t number = 0;
+    if (!parseInteger(text, 0, 255, what, &number, err)) {
+        return false;
+    }
+    *value = static_cast<std::uint8_t>(number);
+    return true;
 }
 
-std::int16_t axisValue(const std::string& text, const std::string& what) {
-    return static_cast<std::int16_t>(parseInteger(text, -32768, 32767, what));
+bool axisValue(const std::string& text, const std::string& what, std::int16_t* value,
+               std::string* err) {
+    std::int64_t number = 0;
+    if (!parseInteger(text, -32768, 32767, what, &number, err)) {
+        return false;
+    }
+    *value = static_cast<std::int16_t>(number);
+    return true;
 }
 
 }  // namespace
@@ -27,44 +39,67 @@ const char* ControllerBay::padHelp() {
            "RY";
 }
 
-bool ControllerBay::padCommand(const CommandArgs& args) {
+bool ControllerBay::padCommand(const CommandArgs& args, std::string* err) {
     const std::string usage =
         "pad plug [SLOT] | pad unplug SLOT | pad triggers SLOT LEFT RIGHT | pad sticks "
         "SLOT LX LY RX RY";
     if (args.empty()) {
-        return console_.fail("usage: " + usage);
+        return fail(err, "usage: " + usage);
     }
     const std::string& action = args[0];
     if (action == "plug") {
-        return plug(args);
+        return plug(args, err);
     }
+    VirtualPad* pad = nullptr;
     if (action == "unplug") {
-        expectArgCount(args, 2, 2, "pad unplug SLOT");
-        const int slot = padIn(args[1]).slot();
+        if (!expectArgCount(args, 2, 2, "pad unplug SLOT", err) || !padIn(args[1], &pad, err)) {
+            return false;
+        }
+        const int slot = pad->slot();
         pads_.erase(slot);
         seen_.erase(slot);
         console_.output().info("virtual pad unplugged from slot " + std::to_string(slot));
-    } else if (action == "triggers") {
-        expectArgCount(args, 4, 4, "pad triggers SLOT LEFT RIGHT (0 to 255)");
-        padIn(args[1]).setTriggers(triggerValue(args[2], "the left trigger"),
-                                   triggerValue(args[3], "the right trigger"));
-    } else if (action == "sticks") {
-        expectArgCount(args, 6, 6, "pad sticks SLOT LX LY RX RY (-32768 to 32767, Y up)");
-        padIn(args[1]).setSticks(axisValue(args[2], "LX"), axisValue(args[3], "LY"),
-                                 axisValue(args[4], "RX"), axisValue(args[5], "RY"));
-    } else {
-        return console_.fail("usage: " + usage);
+        return true;
     }
-    return true;
+    if (action == "triggers") {
+        std::uint8_t left = 0;
+        std::uint8_t right = 0;
+        if (!expectArgCount(args, 4, 4, "pad triggers SLOT LEFT RIGHT (0 to 255)", err) ||
+            !padIn(args[1], &pad, err) || !triggerValue(args[2], "the left trigger", &left, err) ||
+            !triggerValue(args[3], "the right trigger", &right, err)) {
+            return false;
+        }
+        pad->setTriggers(left, right);
+        return true;
+    }
+    if (action == "sticks") {
+        std::int16_t axes[4] = {};
+        const char* names[4] = {"LX", "LY", "RX", "RY"};
+        if (!expectArgCount(args, 6, 6, "pad sticks SLOT LX LY RX RY (-32768 to 32767, Y up)",
+                            err) ||
+            !padIn(args[1], &pad, err)) {
+            return false;
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (!axisValue(args[i + 2], names[i], &axes[i], err)) {
+                return false;
+            }
+        }
+        pad->setSticks(axes[0], axes[1], axes[2], axes[3]);
+        return true;
+    }
+    return fail(err, "usage: " + usage);
 }
 
-bool ControllerBay::plug(const CommandArgs& args) {
-    expectArgCount(args, 1, 2, "pad plug [SLOT]");
-    const int preferred =
-        args.size() == 2 ? static_cast<int>(parseInteger(args[1], 0, kSlots - 1, "the slot")) : -1;
-    std::optional<VirtualPad> pad = VirtualPad::plug(preferred);
+bool ControllerBay::plug(const CommandArgs& args, std::string* err) {
+    std::int64_t preferred = -1;
+    if (!expectArgCount(args, 1, 2, "pad plug [SLOT]", err) ||
+        (args.size() == 2 && !parseInteger(args[1], 0, kSlots - 1, "the slot", &preferred, err))) {
+        return false;
+    }
+    std::optional<VirtualPad> pad = VirtualPad::plug(static_cast<int>(preferred));
     if (!pad) {
-        return console_.fail("no free controller slot for a virtual pad");
+        return fail(err, "no free controller slot for a virtual pad");
     }
     const int slot = pad->slot();
     pads_.erase(slot);
@@ -74,13 +109,17 @@ bool ControllerBay::plug(const CommandArgs& args) {
     return true;
 }
 
-VirtualPad& ControllerBay::padIn(const std::string& slotText) {
-    const auto slot = static_cast<int>(parseInteger(slotText, 0, kSlots - 1, "the slot"));
-    const auto found = pads_.find(slot);
-    if (found == pads_.end()) {
-        throw CommandError("slot " + std::to_string(slot) + " holds no virtual pad");
+bool ControllerBay::padIn(const std::string& slotText, VirtualPad** pad, std::string* err) {
+    std::int64_t slot = 0;
+    if (!parseInteger(slotText, 0, kSlots - 1, "the slot", &slot, err)) {
+        return false;
     }
-    return found->second;
+    const auto found = pads_.find(static_cast<int>(slot));
+    if (found == pads_.end()) {
+        return fail(err, "slot " + std::to_string(slot) + " holds no virtual pad");
+    }
+    *pad = &found->second;
+    return true;
 }
 
 bool ControllerBay::pluggedByHost(int slot) const {

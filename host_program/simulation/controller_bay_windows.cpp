@@ -1,6 +1,7 @@
 // The controller bay on Windows: the module reads the system's XInput, which
 // takes real controllers only, so the host lists and watches those and has no
 // virtual pads to plug.
+#include "console/failure.h"
 #include "controller/xinput.h"
 #include "simulation/controller_bay.h"
 
@@ -10,10 +11,10 @@ const char* ControllerBay::padHelp() {
     return "Virtual pad (not in the Windows build, which reads XInput's real controllers)";
 }
 
-bool ControllerBay::padCommand(const CommandArgs&) {
-    return console_.fail(
-        "virtual pads need the SDL controller layer; this Windows build reads XInput, which "
-        "takes real controllers only");
+bool ControllerBay::padCommand(const CommandArgs&, std::string* err) {
+    return fail(err,
+                "virtual pads need the SDL controller layer; this Windows build reads XInput, "
+                "which takes real controllers only");
 }
 
 bool ControllerBay::pluggedByHost(int) const {
