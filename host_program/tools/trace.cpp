@@ -19,18 +19,8 @@ void Trace::registerCommand(Console& console) {
 
 void Trace::onDelivery(const host::HostModel::Delivery& delivery, std::uint64_t frame) {
     if (enabled_) {
-        output_.info(describeDelivery(delivery, nameOf_(delivery.owner), frame));
+        output_.info(host::traceLine(delivery, nameOf_(delivery.owner), frame));
     }
-}
-
-std::string describeDelivery(const host::HostModel::Delivery& delivery, const std::string& plugin,
-                             std::uint64_t frame) {
-    std::string text = "[frame " + std::to_string(frame) + "] " + plugin + ": ";
-    if (delivery.kind == host::HostModel::Delivery::Kind::DirectSet) {
-        return text + "set " + delivery.variable + " to " + delivery.value;
-    }
-    return text + "execute \"" + delivery.line + "\" (log flag " +
-           (delivery.logFlag ? "on" : "off") + ")";
 }
 
 }  // namespace host_program
