@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,23 @@ std::string savedLines(const char* aCommand1, const std::string& aCommand2,
           "stickweaver_LogMode \"0\"", "stickweaver_logInputs \"0\"",
           "stickweaver_workWhileSpectating \"0\""}) {
         lines += setting + lineEnd;
+    }
+    return lines;
+}
+
+// The lines a save adds for stickweaver's saved variables that the file does
+// not set, all at their defaults, in name order.
+std::string defaultLinesBut(const std::set<std::string>& inTheFile) {
+    std::string lines;
+    for (int slot = 1; slot <= 9; ++slot) {
+        const std::string name = "aCommand" + std::to_string(slot);
+        lines += inTheFile.count(name) != 0 ? "" : name + " \"\"\n";
+    }
+    for (const auto& [name, value] :
+         {std::pair{"stickweaver_ControllerIndex", "-1"}, {"stickweaver_ForceExecute", "0"},
+          {"stickweaver_LogMode", "0"}, {"stickweaver_logInputs", "0"},
+          {"stickweaver_workWhileSpectating", "0"}}) {
+        lines += inTheFile.count(name) != 0 ? "" : name + std::string(" \"") + value + "\"\n";
     }
     return lines;
 }
@@ -341,6 +359,35 @@ TEST(SettingsFile, ASecondRunChangesNoByte) {
     EXPECT_EQ(second.exitCode, 0) << second.output;
     EXPECT_NE(second.output.find("boost_power = \"2\""), std::string::npos) << second.output;
     EXPECT_EQ(readFile(folder / "host.cfg"), afterFirst);
+}
+
+// A file an editor on Windows saved, with a byte-order mark, and a trailing
+// comment: the first line is the template's, the comment is no part of a
+// value, and the save changes the one value and keeps the mark and the
+// comment.
+TEST(SettingsFile, AByteOrderMarkAndATrailingCommentAreNoPartOfAnyValue) {
+    const Sandbox sandbox;
+    const fs::path folder = sandbox.caseFolder("mark_and_comment");
+    const std::string mark = "\xef\xbb\xbf";
+    writeFile(folder / "host.cfg", mark +
+                                       "aCommand1 \"echo lt\"\nstickweaver_LogMode 1\n"
+                                       "aCommand2   \"echo third lt\"   // trailing comment\n");
+    writeFile(folder / "script.txt",
+              "aCommand1\naCommand2\nstickweaver_LogMode\naCommand2 \"echo new one lt\"\n");
+    handOver(folder);
+    const HostRun run = sandbox.run(
+        folder, {"--config", "host.cfg", "--load", "stickweaver", "--script", "script.txt"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* shown : {"aCommand1 = \"echo lt\"", "aCommand2 = \"echo third lt\"",
+                              "stickweaver_LogMode = \"1\""}) {
+        EXPECT_NE(run.output.find(shown), std::string::npos) << shown << "\n" << run.output;
+    }
+    EXPECT_EQ(run.output.find("wait"), std::string::npos) << run.output;
+    EXPECT_EQ(readFile(folder / "host.cfg"),
+              mark +
+                  "aCommand1 \"echo lt\"\nstickweaver_LogMode 1\n"
+                  "aCommand2   \"echo new one lt\"   // trailing comment\n" +
+                  defaultLinesBut({"aCommand1", "aCommand2", "stickweaver_LogMode"}));
 }
 
 }  // namespace
