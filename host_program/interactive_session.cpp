@@ -75,6 +75,20 @@ std::function<Completion(std::string_view)> completerFor(HostSession& session,
     };
 }
 
+// The former history file, when the history is to be carried over from it:
+// there is one and no history in its new place yet.
+std::filesystem::path historyToCarryOver(const std::filesystem::path& history,
+                                         const std::filesystem::path& former) {
+    std::error_code unknown;
+    if (history.empty() || former.empty() ||
+        std::filesystem::symlink_status(history, unknown).type() !=
+            std::filesystem::file_type::not_found ||
+        !std::filesystem::is_regular_file(former, unknown)) {
+        return {};
+    }
+    return former;
+}
+
 // Runs the lines typed so far; false once the console is to close.
 bool runTypedLines(HostSession& session, Terminal& terminal) {
     while (auto line = terminal.nextLine()) {
@@ -108,6 +122,9 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
     session.output().setWriter(
         [&terminal](std::string_view line, bool isError) { terminal.print(line, isError); });
     terminal.setCompleter(completerFor(session, settings.moduleFolder));
+    for (const std::string& note : settings.notes) {
+        session.output().info(note);
+    }
     std::filesystem::path historyFile = settings.historyFile;
     if (const auto kind = historyFile.empty() ? std::nullopt : notARegularFile(historyFile)) {
         session.output().error(historyFile.string() + " is " + *kind +
@@ -115,8 +132,15 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
                                "saved to it");
         historyFile.clear();
     }
+    const std::filesystem::path carriedFrom =
+        historyToCarryOver(historyFile, settings.formerHistoryFile);
+    if (!carriedFrom.empty()) {
+        session.output().info("the history moves from " + carriedFrom.string() + " to " +
+                              historyFile.string());
+    }
     if (!historyFile.empty()) {
-        terminal.setHistory(readHistory(historyFile, session.output()));
+        terminal.setHistory(
+            readHistory(carriedFrom.empty() ? historyFile : carriedFrom, session.output()));
     }
 
     if (settings.atStart) {
@@ -159,8 +183,11 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
         live.refresh();
     }
     live.switchOff();
-    if (!historyFile.empty()) {
-        writeHistory(historyFile, terminal.history(), session.output());
+    // The old history goes only once the new file holds it.
+    if (!historyFile.empty() && writeHistory(historyFile, terminal.history(), session.output()) &&
+        !carriedFrom.empty()) {
+        std::error_code kept;
+        std::filesystem::remove(carriedFrom, kept);
     }
     if (leaveSignal() != 0) {
         session.output().info("leaving on " + stopCause());

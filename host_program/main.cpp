@@ -18,6 +18,7 @@
 #include "script_runner.h"
 #include "settings/config_file.h"
 #include "terminal/terminal.h"
+#include "user_files.h"
 
 namespace {
 
@@ -93,10 +94,14 @@ int run(const HostOptions& options) {
     settings.moduleFolder = options.moduleFolder.value_or(defaultModuleFolder());
     settings.trace = options.trace;
     settings.confirmUnsavedQuit = !scriptMode;
+    // A settings file named on the command line keeps its history beside it.
+    UserFiles files;
     if (options.configFile) {
         settings.configFile = options.configFile;
+        files.history = options.configFile->parent_path() / "host.history";
     } else if (!options.noConfig && !scriptMode) {
-        settings.configFile = defaultConfigFile();
+        files = defaultUserFiles();
+        settings.configFile = files.settings;
     }
     std::string err;
     if (!usableFiles(options, settings, &err)) {
@@ -119,9 +124,9 @@ int run(const HostOptions& options) {
     InteractiveSettings interactive;
     interactive.framesPerSecond = options.framesPerSecond;
     interactive.moduleFolder = settings.moduleFolder;
-    if (settings.configFile) {
-        interactive.historyFile = settings.configFile->parent_path() / "host.history";
-    }
+    interactive.historyFile = files.history.value_or(std::filesystem::path());
+    interactive.formerHistoryFile = files.formerHistory.value_or(std::filesystem::path());
+    interactive.notes = files.notes;
     interactive.atStart = [&session, &options] { startUp(session, options); };
     return runInteractive(session, *terminal, interactive);
 }

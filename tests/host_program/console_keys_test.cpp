@@ -250,4 +250,51 @@ TEST_F(ConsoleKeys, TheHistoryFileIsNeverReplacedByAnotherKind) {
     EXPECT_EQ(readFile(folder / "link" / "kept.history"), "echo older\necho newer\nquit\n");
 }
 
+// With no --config the files follow the XDG base directories. A history an
+// earlier version kept beside the settings is carried over to the state
+// folder, every line of it, and the old file goes once the new one holds it;
+// a relative XDG_CONFIG_HOME is ignored, and the console says so and where
+// the files go instead.
+TEST_F(ConsoleKeys, TheFilesFollowTheXdgRulesAndTheHistoryMovesWhole) {
+    const fs::path folder = freshFolder("xdg");
+    const fs::path config = folder / "config";
+    const fs::path state = folder / "state";
+    fs::create_directories(config / "stickweaver");
+    writeFile(config / "stickweaver" / "host.history", "echo from the old place\n");
+    const std::string host = std::string("'") + HOST_PROGRAM + "' --module-dir '" +
+                             HOST_MODULE_DIR + "' --load stickweaver";
+    Tmux tmux;
+    ASSERT_TRUE(tmux.start("moved", 150, 30,
+                           "cd '" + folder.string() + "' && XDG_CONFIG_HOME='" + config.string() +
+                               "' XDG_STATE_HOME='" + state.string() + "' " + host));
+    const std::string moved = tmux.captureHolding("moved", "stickweaver>");
+    EXPECT_NE(moved.find("the history moves from " + (config / "stickweaver").string()),
+              std::string::npos)
+        << moved;
+    tmux.keys("moved", {"Up", "Enter"});
+    tmux.captureHolding("moved", "\nfrom the old place\n");
+    tmux.keys("moved", {"quit", "Enter"});
+    EXPECT_EQ(tmux.exitCode("moved"), 0) << tmux.capture("moved");
+    EXPECT_EQ(readFile(state / "stickweaver" / "host.history"), "echo from the old place\nquit\n");
+    EXPECT_FALSE(fs::exists(config / "stickweaver" / "host.history"));
+    EXPECT_TRUE(fs::exists(config / "stickweaver" / "host.cfg"));
+
+    ASSERT_TRUE(tmux.start("relative", 150, 30,
+                           "cd '" + folder.string() + "' && HOME='" + (folder / "home").string() +
+                               "' XDG_CONFIG_HOME=relative " + host));
+    const std::string told = tmux.captureHolding("relative", "stickweaver>");
+    EXPECT_NE(told.find("XDG_CONFIG_HOME is 'relative', not an absolute path, so it is ignored"),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("the settings file is " +
+                        (folder / "home" / ".config" / "stickweaver" / "host.cfg").string()),
+              std::string::npos)
+        << told;
+    tmux.keys("relative", {"quit", "Enter"});
+    EXPECT_EQ(tmux.exitCode("relative"), 0);
+    EXPECT_TRUE(fs::exists(folder / "home" / ".config" / "stickweaver" / "host.cfg"));
+    EXPECT_TRUE(fs::exists(folder / "home" / ".local" / "state" / "stickweaver" / "host.history"));
+    EXPECT_FALSE(fs::exists(folder / "relative"));
+}
+
 }  // namespace
