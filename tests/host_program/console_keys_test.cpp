@@ -272,7 +272,9 @@ TEST_F(ConsoleKeys, TheFilesFollowTheXdgRulesAndTheHistoryMovesWhole) {
               std::string::npos)
         << moved;
     tmux.keys("moved", {"Up", "Enter"});
-    tmux.captureHolding("moved", "\nfrom the old place\n");
+    tmux.keys("moved", {"echo marker", "Enter"});
+    const std::string recalled = tmux.captureHolding("moved", "\nmarker\n");
+    EXPECT_NE(recalled.find("\nfrom the old place\n"), std::string::npos) << recalled;
     tmux.keys("moved", {"quit", "Enter"});
     EXPECT_EQ(tmux.exitCode("moved"), 0) << tmux.capture("moved");
     EXPECT_EQ(readFile(state / "stickweaver" / "host.history"), "echo from the old place\nquit\n");
