@@ -277,7 +277,8 @@ TEST_F(ConsoleKeys, TheFilesFollowTheXdgRulesAndTheHistoryMovesWhole) {
     EXPECT_NE(recalled.find("\nfrom the old place\n"), std::string::npos) << recalled;
     tmux.keys("moved", {"quit", "Enter"});
     EXPECT_EQ(tmux.exitCode("moved"), 0) << tmux.capture("moved");
-    EXPECT_EQ(readFile(state / "stickweaver" / "host.history"), "echo from the old place\nquit\n");
+    EXPECT_EQ(readFile(state / "stickweaver" / "host.history"),
+              "echo from the old place\necho marker\nquit\n");
     EXPECT_FALSE(fs::exists(config / "stickweaver" / "host.history"));
     EXPECT_TRUE(fs::exists(config / "stickweaver" / "host.cfg"));
 
