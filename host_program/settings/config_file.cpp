@@ -19,14 +19,19 @@ namespace {
 
 const char* const kAsideEnding = ".session";
 
+// The commands a line of the file runs.
+host::ConsoleLine commandsOf(std::string_view line) {
+    return host::splitConsoleLine(withoutComment(line));
+}
+
 // The first word of the command a line of the file runs first.
-std::string firstWord(std::string_view line) {
-    const host::ConsoleLine parsed = host::splitConsoleLine(withoutComment(line));
+std::string firstWord(const host::ConsoleLine& parsed) {
     return parsed.commands.empty() ? std::string() : parsed.commands.front().front();
 }
 
 bool leavesAQuoteOpen(std::string_view line) {
-    return host::splitConsoleLine(withoutComment(line)).unterminatedQuote;
+    // Most lines hold no quote, and need no splitting to know.
+    return line.find('"') != std::string_view::npos && commandsOf(line).unterminatedQuote;
 }
 
 bool isKnown(const host::HostModel& host, const std::string& word) {
@@ -197,15 +202,16 @@ bool ConfigFile::read(Console& console) {
     bool parsable = true;
     const auto runLine = [&](const InputLine& line, std::size_t number) {
         waiting_.resize(number, false);
-        if (leavesAQuoteOpen(line.text)) {
+        const host::ConsoleLine parsed = commandsOf(line.text);
+        if (parsed.unterminatedQuote) {
             output.error("a double quote is left open, so the line is not run");
             parsable = false;
             return true;
         }
-        if (isBlankOrComment(line.text)) {
+        if (parsed.commands.empty()) {
             return true;
         }
-        if (!isKnown(console.host(), firstWord(line.text))) {
+        if (!isKnown(console.host(), firstWord(parsed))) {
             waiting_[number - 1] = true;
             ++waitingCount_;
             return true;
@@ -231,7 +237,8 @@ bool ConfigFile::applyWaiting(Console& console) {
     TextLines lines(text_);
     for (std::size_t number = 1; waitingCount_ > 0 && number <= waiting_.size(); ++number) {
         const auto line = lines.next();
-        if (!line || !waiting_[number - 1] || !isKnown(console.host(), firstWord(line->text))) {
+        if (!line || !waiting_[number - 1] ||
+            !isKnown(console.host(), firstWord(commandsOf(line->text)))) {
             continue;
         }
         // Taken out before it runs: a line may load a plug-in, which applies
@@ -258,7 +265,7 @@ void ConfigFile::reportWaiting(ConsoleOutput& output) const {
         const auto line = lines.next();
         if (line && waiting_[number - 1]) {
             list += (named++ == 0 ? "" : ", ") + std::string("line ") + std::to_string(number) +
-                    " (" + firstWord(line->text) + ")";
+                    " (" + firstWord(commandsOf(line->text)) + ")";
         }
     }
     if (waitingCount_ > kNamed) {

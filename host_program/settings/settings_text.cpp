@@ -1,5 +1,6 @@
 #include "settings/settings_text.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -85,11 +86,24 @@ struct LastSetting {
     std::string text;
 };
 
+// Whether a line may set one of the saved variables: it names one, or holds a
+// quote, which may join a name's pieces into one word. Most lines of a big
+// file do neither, and need no splitting.
+bool maySet(std::string_view line, const std::set<std::string>& saved) {
+    return line.find('"') != std::string_view::npos ||
+           std::any_of(saved.begin(), saved.end(), [line](const std::string& name) {
+               return line.find(name) != std::string_view::npos;
+           });
+}
+
 std::map<std::string, LastSetting> lastSettings(std::string_view file,
                                                 const std::set<std::string>& saved) {
     std::map<std::string, LastSetting> last;
     TextLines lines(file);
     for (std::size_t number = 1; const auto line = lines.next(); ++number) {
+        if (!maySet(line->text, saved)) {
+            continue;
+        }
         for (const auto& words : commandsOf(*line).commands) {
             if (words.size() >= 2 && saved.count(words.front()) != 0) {
                 last[words.front()] = {number, valueTextOf(words)};

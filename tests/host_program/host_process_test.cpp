@@ -125,6 +125,57 @@ TEST(BoundedInput, ExecOfAnEndlessLineEndsWithAnErrorAndStaysSmall) {
         << host.output();
 }
 
+// A settings file of 64 MiB of comments, sixteen times what a settings file
+// may hold, is not read at all: the host says so at once, stays small, and
+// leaves the file as it was; the session's settings go beside it.
+TEST(BoundedInput, ASettingsFileOverItsLimitIsRefusedAndKept) {
+    const fs::path folder = freshFolder("huge_settings");
+    const std::string line = "# one comment of millions, and its end\n";
+    std::string huge;
+    huge.reserve(64 * 1024 * 1024);
+    while (huge.size() + line.size() <= 64 * 1024 * 1024) {
+        huge += line;
+    }
+    huge.append(64 * 1024 * 1024 - huge.size(), '\n');
+    writeFile(folder / "host.cfg", huge);
+    RunningProgram host(hostCommand({"--config", "host.cfg", "--script", "-"}), folder);
+    EXPECT_EQ(host.wait(), 1) << "start-up failed: the file's settings are not there";
+    EXPECT_NE(host.output().find("error: host.cfg: it is 67108864 bytes, more than the 4194304 "
+                                 "bytes (4 MiB) a settings file may hold; this run leaves the file "
+                                 "as it is and saves its settings to host.cfg.session"),
+              std::string::npos)
+        << host.output();
+    EXPECT_LT(host.peakResidentKiB(), kResidentLimitKiB);
+    EXPECT_TRUE(readFile(folder / "host.cfg") == huge) << "the file is as it was";
+    EXPECT_TRUE(fs::exists(folder / "host.cfg.session"));
+}
+
+// A settings file just within its limit, of two million lines that wait for
+// a plug-in, is read, its lines applied when the plug-in loads and saved,
+// and still the host holds little more than the file.
+TEST(BoundedInput, ASettingsFileAtItsLimitOfWaitingLinesStaysSmall) {
+    const fs::path folder = freshFolder("settings_at_limit");
+    const std::string lines(4 * 1024 * 1024, 'x');
+    std::string file = lines;
+    for (std::size_t at = 1; at < file.size(); at += 2) {
+        file[at] = '\n';
+    }
+    writeFile(folder / "host.cfg", file);
+    RunningProgram host(
+        hostCommand({"--config", "host.cfg", "--load", "stickweaver", "--script", "-"}), folder);
+    host.send("echo read\n");
+    EXPECT_EQ(host.wait(), 0) << host.output().substr(0, 2000);
+    EXPECT_NE(host.output().find("host.cfg: 2097152 lines wait for a plug-in to register the "
+                                 "command or variable they start with: line 1 (x), line 2 (x), "
+                                 "line 3 (x) and 2097149 more"),
+              std::string::npos)
+        << host.output().substr(0, 2000);
+    EXPECT_LT(host.peakResidentKiB(), kResidentLimitKiB);
+    const std::string saved = readFile(folder / "host.cfg");
+    EXPECT_TRUE(saved.substr(0, file.size()) == file) << "every line is kept";
+    EXPECT_EQ(saved.substr(file.size(), 13), "aCommand1 \"\"\n");
+}
+
 struct InputCase {
     const char* what;
     std::vector<std::string> args;
