@@ -1,6 +1,7 @@
 #include "interactive_session.h"
 
 #include <chrono>
+#include <utility>
 
 #include "console/command_args.h"
 #include "console/interrupts.h"
@@ -20,20 +21,25 @@ constexpr auto kMaxLag = std::chrono::milliseconds(250);
 
 void registerInteractiveCommands(HostSession& session, LiveView& live, bool& paused) {
     Console& console = session.console();
+    ConsoleOutput& output = session.output();
     console.addCommand("pause", "Stop the frame loop (frames N still steps)",
-                       [&paused](const CommandArgs& args, std::string* err) {
+                       [&paused, &output](const CommandArgs& args, std::string* err) {
                            if (!expectArgCount(args, 0, 0, "pause", err)) {
                                return false;
                            }
-                           paused = true;
+                           if (std::exchange(paused, true)) {
+                               output.info("the frame loop is paused already (resume starts it)");
+                           }
                            return true;
                        });
     console.addCommand("resume", "Start the frame loop again",
-                       [&paused](const CommandArgs& args, std::string* err) {
+                       [&paused, &output](const CommandArgs& args, std::string* err) {
                            if (!expectArgCount(args, 0, 0, "resume", err)) {
                                return false;
                            }
-                           paused = false;
+                           if (!std::exchange(paused, false)) {
+                               output.info("the frame loop runs already");
+                           }
                            return true;
                        });
     console.addCommand("live", "Show the controller values and each slot's last line live (on/off)",

@@ -17,6 +17,7 @@
 #include "module_folder.h"
 #include "script_runner.h"
 #include "settings/config_file.h"
+#include "terminal/standard_streams.h"
 #include "terminal/terminal.h"
 #include "user_files.h"
 
@@ -90,6 +91,12 @@ bool usableFiles(const HostOptions& options, const SessionSettings& settings, st
 int run(const HostOptions& options) {
     catchInterrupts();
     const bool scriptMode = options.script.has_value() || !standardInputIsTerminal();
+    if (scriptMode && options.script.value_or("-") == "-" && standardInputWasClosed()) {
+        ConsoleOutput().error(
+            "standard input is closed, so there is no script to read (name one with --script "
+            "FILE)");
+        return 2;
+    }
     SessionSettings settings;
     settings.moduleFolder = options.moduleFolder.value_or(defaultModuleFolder());
     settings.trace = options.trace;
@@ -134,6 +141,7 @@ int run(const HostOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    host_program::keepStandardStreamsOpen();
 #if defined(_WIN32)
     // Lines end in "\n" alone, as on every other platform: no "\r" added.
     _setmode(_fileno(stdout), _O_BINARY);

@@ -31,7 +31,13 @@ int runScript(HostSession& session, LineReader& in, const ScriptSettings& settin
         output.error(why);
     };
     if (workShouldStop()) {
-        stopHere(lastLine, "the script stops: " + stopCause());
+        if (lastLine == 0) {
+            // No line to name: the script as a whole.
+            const ConsoleOutput::Place place(output, settings.name);
+            output.error("the script stops before its first line: " + stopCause());
+        } else {
+            stopHere(lastLine, "the script stops: " + stopCause());
+        }
         return exitCodeForSignal(leaveSignal() != 0 ? leaveSignal() : SIGINT);
     }
     if (!readToEnd) {

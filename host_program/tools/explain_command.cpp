@@ -1,6 +1,7 @@
 #include "tools/explain_command.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "console/command_args.h"
@@ -8,6 +9,7 @@
 #include "stickweaver/templates/console_names.h"
 #include "tools/controller_sample.h"
 #include "tools/explain.h"
+#include "tools/slot_argument.h"
 
 namespace host_program {
 namespace {
@@ -30,9 +32,13 @@ bool explain(Console& console, const std::function<bool()>& playbackRunning,
     if (args.empty()) {
         return fail(err, "usage: explain SLOT (1 to 9) | explain \"TEMPLATE\"");
     }
+    std::optional<std::size_t> slot;
+    if (args.size() == 1 && !slotArgument(args[0], &slot, err)) {
+        return false;
+    }
     std::string templateText;
-    if (args.size() == 1 && args[0].size() == 1 && args[0][0] >= '1' && args[0][0] <= '9') {
-        const std::string name = sw::templateSlotName(static_cast<std::size_t>(args[0][0] - '1'));
+    if (slot) {
+        const std::string name = sw::templateSlotName(*slot - 1);
         const auto variable = host.findVariable(name);
         if (!variable) {
             return fail(err, "no variable " + name + ": is the plug-in loaded?");

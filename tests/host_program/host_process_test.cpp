@@ -386,4 +386,73 @@ TEST(ErrorLines, ACommandLineTheHostCannotUseIsRefusedAsAnError) {
     }
 }
 
+struct CommandCase {
+    const char* what;
+    std::string script;
+    std::vector<std::string> shows;  // lines the output holds
+    std::string never;               // text the output must not hold
+};
+
+// The console's smaller promises, each in the words a person reads.
+TEST(ConsoleCommands, SayWhatIsWrongAndKeepTheirMeaning) {
+    const CommandCase cases[] = {
+        {"a variable may not take a command's name, so quit still leaves",
+         "cvar quit 0\ncvar frames 1\ncvar exec 2\nquit\necho not reached\n",
+         {"error: <stdin>:1: quit is a command, so no variable may be named so (help lists them)",
+          "error: <stdin>:2: frames is a command", "error: <stdin>:3: exec is a command"},
+         "not reached"},
+        {"both bad triggers are named",
+         "pad plug 0\npad triggers 0 -1 300\n",
+         {"error: <stdin>:2: the left trigger must be a whole number from 0 to 255, not '-1'; the "
+          "right trigger must be a whole number from 0 to 255, not '300'"},
+         "X"},
+        {"every bad stick axis is named",
+         "pad plug 1\npad sticks 1 0 40000 0 -40000\n",
+         {"error: <stdin>:2: LY must be a whole number from -32768 to 32767, not '40000'; RY must "
+          "be a whole number from -32768 to 32767, not '-40000'"},
+         "LX must"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = freshFolder("commands");
+        writeFile(folder / "script.txt", c.script);
+        const HostRun run = runProgram(
+            HOST_PROGRAM, {"--module-dir", HOST_MODULE_DIR, "--no-config", "--keep-going"}, folder,
+            folder / "script.txt");
+        for (const std::string& line : c.shows) {
+            EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+        }
+        EXPECT_EQ(run.output.find(c.never), std::string::npos) << run.output;
+    }
+}
+
+// A script on standard input that was closed: said so, before anything runs.
+TEST(ConsoleCommands, AClosedStandardInputIsNamedAsClosed) {
+    const fs::path folder = freshFolder("closed_input");
+    const std::string host = std::string("'") + HOST_PROGRAM + "' --module-dir '" +
+                             HOST_MODULE_DIR + "' --no-config --load stickweaver";
+    for (const std::string& args : {std::string(), std::string(" --script -")}) {
+        const HostRun run = runProgram("/bin/sh", {"-c", host + args + " <&-"}, folder);
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_EQ(run.output,
+                  "error: standard input is closed, so there is no script to read (name one "
+                  "with --script FILE)\n");
+    }
+}
+
+// A SIGTERM that comes while the script's first line is awaited names the
+// script, not a line 0 it never had.
+TEST(LongWork, ASignalBeforeTheFirstLineNamesTheScriptAlone) {
+    const fs::path folder = freshFolder("signal_first_line");
+    RunningProgram host(hostCommand({"--no-config", "--load", "stickweaver", "--script", "-"}),
+                        folder);
+    ASSERT_TRUE(host.waitFor("loaded stickweaver")) << host.output();
+    host.signal(SIGTERM);
+    EXPECT_EQ(host.wait(), 143);
+    EXPECT_NE(host.output().find("error: <stdin>: the script stops before its first line: SIGTERM"),
+              std::string::npos)
+        << host.output();
+    EXPECT_EQ(host.output().find(":0:"), std::string::npos) << host.output();
+}
+
 }  // namespace

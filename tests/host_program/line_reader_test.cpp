@@ -61,14 +61,18 @@ TEST(LineAssembler, CutsLinesAndRefusesThoseOverTheLimit) {
         {"over the limit without any line end", over + over, {"TOO LONG"}},
         {"over the limit at the end of the input", "a\n" + over, {"a|LF", "TOO LONG"}},
         {"a byte-order mark at the start belongs to no line",
-         "\xef\xbb\xbf" "a\nb",
+         "\xef\xbb\xbf"
+         "a\nb",
          {"a|LF", "b|none"}},
         {"a byte-order mark alone is no line", "\xef\xbb\xbf", {}},
         {"a piece of a mark at the end is a line", "\xef\xbb", {"\xef\xbb|none"}},
         {"a piece of a mark, then more", "\xef\xbbx\n", {"\xef\xbbx|LF"}},
         {"a mark past the start is the line's",
-         "a\n\xef\xbb\xbf" "b\n",
-         {"a|LF", "\xef\xbb\xbf" "b|LF"}},
+         "a\n\xef\xbb\xbf"
+         "b\n",
+         {"a|LF",
+          "\xef\xbb\xbf"
+          "b|LF"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

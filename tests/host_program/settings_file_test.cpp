@@ -115,10 +115,11 @@ std::string defaultLinesBut(const std::set<std::string>& inTheFile) {
         const std::string name = "aCommand" + std::to_string(slot);
         lines += inTheFile.count(name) != 0 ? "" : name + " \"\"\n";
     }
-    for (const auto& [name, value] :
-         {std::pair{"stickweaver_ControllerIndex", "-1"}, {"stickweaver_ForceExecute", "0"},
-          {"stickweaver_LogMode", "0"}, {"stickweaver_logInputs", "0"},
-          {"stickweaver_workWhileSpectating", "0"}}) {
+    for (const auto& [name, value] : {std::pair{"stickweaver_ControllerIndex", "-1"},
+                                      {"stickweaver_ForceExecute", "0"},
+                                      {"stickweaver_LogMode", "0"},
+                                      {"stickweaver_logInputs", "0"},
+                                      {"stickweaver_workWhileSpectating", "0"}}) {
         lines += inTheFile.count(name) != 0 ? "" : name + std::string(" \"") + value + "\"\n";
     }
     return lines;
