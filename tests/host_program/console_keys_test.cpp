@@ -38,10 +38,16 @@ struct KeyCase {
     std::vector<std::string> keys;  // tmux key names, or text typed as it is
     std::string then;               // typed after the keys, then Enter
     std::string shows;              // a line the screen shows afterwards
+    // Typed first, and on the screen before the keys go: the terminal drops
+    // input not yet read when Ctrl-C comes, so text sent with it in one burst
+    // would never reach the console at all.
+    std::string typedFirst = {};
 };
 
 // Each row types its keys, then a line; the line's output shows that the
-// console is still there and that the keys left the line as they should.
+// console is still there and that the keys left the line as they should. A
+// marker line after each row ends the wait for it, so a row whose line never
+// shows fails at once instead of waiting for the test's time limit.
 TEST_F(ConsoleKeys, EveryEditingKeyKeepsTheConsoleAndTabCompletes) {
     const KeyCase cases[] = {
         {"a, then Backspace", {"a", "BSpace"}, "echo row-1", "\nrow-1\n"},
@@ -59,7 +65,7 @@ TEST_F(ConsoleKeys, EveryEditingKeyKeepsTheConsoleAndTabCompletes) {
          {"xecho row-12", "C-a", "C-d"},
          "",
          "\nrow-12\n"},
-        {"Ctrl-C empties the typed line", {"half typed", "C-c"}, "echo row-13", "\nrow-13\n"},
+        {"Ctrl-C empties the typed line", {"C-c"}, "echo row-13", "\nrow-13\n", "half typed"},
         {"Tab completes a command", {"exp", "Tab"}, "1", "\ntemplate:    (empty)\n"},
         {"Tab completes a variable",
          {"stickweaver_Force", "Tab"},
@@ -84,11 +90,18 @@ TEST_F(ConsoleKeys, EveryEditingKeyKeepsTheConsoleAndTabCompletes) {
     ASSERT_TRUE(
         tmux.start("keys", 100, 30, hostCommandIn(folder, "--no-config --load stickweaver")));
     ASSERT_NE(tmux.captureHolding("keys", "stickweaver>").find("stickweaver>"), std::string::npos);
-    for (const auto& c : cases) {
+    for (std::size_t row = 0; row < std::size(cases); ++row) {
+        const KeyCase& c = cases[row];
         SCOPED_TRACE(c.what);
+        if (!c.typedFirst.empty()) {
+            tmux.keys("keys", {c.typedFirst});
+            tmux.captureHolding("keys", "stickweaver> " + c.typedFirst);
+        }
         tmux.keys("keys", c.keys);
         tmux.keys("keys", {c.then, "Enter"});
-        const std::string screen = tmux.captureHolding("keys", c.shows);
+        const std::string marker = "end of row " + std::to_string(row + 1);
+        tmux.keys("keys", {"echo " + marker, "Enter"});
+        const std::string screen = tmux.captureHolding("keys", "\n" + marker + "\n");
         EXPECT_NE(screen.find(c.shows), std::string::npos) << screen;
     }
     tmux.keys("keys", {"quit", "Enter"});
