@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <filesystem>
 #include <regex>
@@ -117,7 +119,9 @@ TEST_F(ConsoleKeys, CtrlCStopsFramesAndTheConsoleGoesOn) {
     ASSERT_TRUE(
         tmux.start("work", 100, 30, hostCommandIn(folder, "--no-config --load stickweaver")));
     tmux.captureHolding("work", "stickweaver>");
-    tmux.keys("work", {"frames 100000000", "Enter"});
+    // The second line comes in the same burst, as in a paste: it is read
+    // while the frames run, and goes with them.
+    tmux.keys("work", {"frames 100000000", "Enter", "echo pasted ahead", "Enter"});
     tmux.captureHolding("work", "stickweaver> frames 100000000\n");
     tmux.keys("work", {"C-c"});
     const std::string stopped = tmux.captureHolding("work", "error: frames: Ctrl-C stopped them");
@@ -128,6 +132,7 @@ TEST_F(ConsoleKeys, CtrlCStopsFramesAndTheConsoleGoesOn) {
     tmux.keys("work", {"echo after the stop", "Enter"});
     const std::string after = tmux.captureHolding("work", "\nafter the stop\n");
     EXPECT_NE(after.find("\nafter the stop\n"), std::string::npos) << after;
+    EXPECT_EQ(after.find("\npasted ahead\n"), std::string::npos) << after;
     tmux.keys("work", {"C-d"});
     EXPECT_EQ(tmux.exitCode("work"), 0) << "Ctrl-D on an empty line leaves";
 }
@@ -316,6 +321,51 @@ TEST_F(ConsoleKeys, TheFilesFollowTheXdgRulesAndTheHistoryMovesWhole) {
     EXPECT_TRUE(fs::exists(folder / "home" / ".config" / "stickweaver" / "host.cfg"));
     EXPECT_TRUE(fs::exists(folder / "home" / ".local" / "state" / "stickweaver" / "host.history"));
     EXPECT_FALSE(fs::exists(folder / "relative"));
+}
+
+// A paste longer than a line may be is refused whole: its line is named as
+// too long once, and nothing of the rest of the paste, later lines included,
+// reaches the prompt or runs. What is typed after it runs.
+TEST_F(ConsoleKeys, APasteOverTheLineLimitIsRefusedWhole) {
+    const fs::path folder = freshFolder("long_paste");
+    writeFile(folder / "paste.txt",
+              "echo " + std::string(1100 * 1024, 'x') + " end\necho pasted after the long line\n");
+    Tmux tmux;
+    ASSERT_TRUE(tmux.start("paste", 120, 30, hostCommandIn(folder, "--no-config")));
+    tmux.captureHolding("paste", "stickweaver>");
+    tmux.paste("paste", folder / "paste.txt");
+    tmux.captureHolding("paste", "longer than 1048576 bytes");
+    // The paste is over once the input has been quiet a while.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    tmux.keys("paste", {"C-l"});
+    tmux.keys("paste", {"echo typed after", "Enter"});
+    const std::string screen = tmux.captureHolding("paste", "\ntyped after\n");
+    EXPECT_NE(screen.find("stickweaver> echo typed after\ntyped after\n"), std::string::npos)
+        << "the prompt holds nothing of the paste\n"
+        << screen;
+    EXPECT_EQ(screen.find("pasted after"), std::string::npos) << screen;
+    tmux.keys("paste", {"quit", "Enter"});
+    EXPECT_EQ(tmux.exitCode("paste"), 0);
+}
+
+// The limit counts bytes: a line of 270,000 characters, a quarter of it,
+// runs (counted in the four bytes of the line editor's wide characters it
+// would be over).
+TEST_F(ConsoleKeys, ALineOfAQuarterMillionCharactersRuns) {
+    const fs::path folder = freshFolder("wide_line");
+    writeFile(folder / "paste.txt", "echo " + std::string(270000, 'y') + " tail-of-long\n");
+    Tmux tmux;
+    ASSERT_TRUE(tmux.start("wide", 120, 30, hostCommandIn(folder, "--no-config")));
+    tmux.captureHolding("wide", "stickweaver>");
+    tmux.paste("wide", folder / "paste.txt");
+    tmux.keys("wide", {"echo marker", "Enter"});
+    const std::string screen = tmux.captureHolding("wide", "\nmarker\n");
+    // The echoed 270,013 characters fill 2,250 rows of 120 and 13 more: the
+    // output's last row (the typed line's last row has y's before it).
+    EXPECT_NE(screen.find("\n tail-of-long\n"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("longer than"), std::string::npos) << screen;
+    tmux.keys("wide", {"quit", "Enter"});
+    EXPECT_EQ(tmux.exitCode("wide"), 0);
 }
 
 }  // namespace

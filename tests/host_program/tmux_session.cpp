@@ -43,6 +43,11 @@ void Tmux::keys(const std::string& session, const std::vector<std::string>& keys
     run(args);
 }
 
+void Tmux::paste(const std::string& session, const fs::path& file) const {
+    run({"load-buffer", "-b", "pasted", file.string()});
+    run({"paste-buffer", "-d", "-b", "pasted", "-t", session});
+}
+
 std::string Tmux::capture(const std::string& session) const {
     return run({"capture-pane", "-p", "-t", session}).output;
 }

@@ -20,6 +20,8 @@ public:
     // the shell then writes "[exit CODE]" below what the command left.
     bool start(const std::string& session, int columns, int rows, const std::string& command) const;
     void keys(const std::string& session, const std::vector<std::string>& keys) const;
+    // Pastes the file's bytes into the pane, as a terminal sends a paste.
+    void paste(const std::string& session, const std::filesystem::path& file) const;
     std::string capture(const std::string& session) const;
     // The screen once it holds text, or once the pane's program has ended
     // without writing it. No clock: a program that neither writes the text
