@@ -334,7 +334,7 @@ TEST_F(ConsoleKeys, APasteOverTheLineLimitIsRefusedWhole) {
     ASSERT_TRUE(tmux.start("paste", 120, 30, hostCommandIn(folder, "--no-config")));
     tmux.captureHolding("paste", "stickweaver>");
     tmux.paste("paste", folder / "paste.txt");
-    tmux.captureHolding("paste", "longer than 1048576 bytes");
+    tmux.historyHolding("paste", "longer than 1048576 bytes");
     // The paste is over once the input has been quiet a while.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     tmux.keys("paste", {"C-l"});

@@ -63,6 +63,17 @@ std::string Tmux::captureHolding(const std::string& session, const std::string& 
     }
 }
 
+std::string Tmux::historyHolding(const std::string& session, const std::string& text) const {
+    for (;;) {
+        const bool ended = paneEnded(session);
+        std::string screens = run({"capture-pane", "-p", "-S", "-", "-t", session}).output;
+        if (ended || screens.find(text) != std::string::npos) {
+            return screens;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 bool Tmux::paneEnded(const std::string& session) const {
     return run({"display-message", "-p", "-t", session, "#{pane_dead}"}).output == "1\n";
 }

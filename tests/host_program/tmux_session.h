@@ -27,6 +27,9 @@ public:
     // without writing it. No clock: a program that neither writes the text
     // nor ends is a hang, which ctest's time limit for the test catches.
     std::string captureHolding(const std::string& session, const std::string& text) const;
+    // The same over the pane's history too, for text a long output may have
+    // scrolled off the screen.
+    std::string historyHolding(const std::string& session, const std::string& text) const;
     // Waits until the command has ended and returns its exit code, as the
     // shell reports it (128 plus the signal's number when a signal ended it).
     // The pane stays, so its last screen can still be captured.
