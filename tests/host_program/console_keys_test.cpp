@@ -328,8 +328,9 @@ TEST_F(ConsoleKeys, TheFilesFollowTheXdgRulesAndTheHistoryMovesWhole) {
 // reaches the prompt or runs. What is typed after it runs.
 TEST_F(ConsoleKeys, APasteOverTheLineLimitIsRefusedWhole) {
     const fs::path folder = freshFolder("long_paste");
+    // The last line without its end: it would wait at the prompt.
     writeFile(folder / "paste.txt",
-              "echo " + std::string(1100 * 1024, 'x') + " end\necho pasted after the long line\n");
+              "echo " + std::string(1100 * 1024, 'x') + " end\necho pasted after the long line");
     Tmux tmux;
     ASSERT_TRUE(tmux.start("paste", 120, 30, hostCommandIn(folder, "--no-config")));
     tmux.captureHolding("paste", "stickweaver>");
@@ -337,13 +338,12 @@ TEST_F(ConsoleKeys, APasteOverTheLineLimitIsRefusedWhole) {
     tmux.historyHolding("paste", "longer than 1048576 bytes");
     // The paste is over once the input has been quiet a while.
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    tmux.keys("paste", {"C-l"});
     tmux.keys("paste", {"echo typed after", "Enter"});
-    const std::string screen = tmux.captureHolding("paste", "\ntyped after\n");
-    EXPECT_NE(screen.find("stickweaver> echo typed after\ntyped after\n"), std::string::npos)
-        << "the prompt holds nothing of the paste\n"
-        << screen;
-    EXPECT_EQ(screen.find("pasted after"), std::string::npos) << screen;
+    tmux.captureHolding("paste", "typed after\n");
+    const std::string screens = tmux.historyHolding("paste", "typed after\n");
+    EXPECT_NE(screens.find("stickweaver> echo typed after\ntyped after\n"), std::string::npos)
+        << "the prompt holds nothing of the paste";
+    EXPECT_EQ(screens.find("pasted after"), std::string::npos);
     tmux.keys("paste", {"quit", "Enter"});
     EXPECT_EQ(tmux.exitCode("paste"), 0);
 }
