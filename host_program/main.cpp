@@ -5,9 +5,11 @@
 #include <io.h>
 #endif
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "console/failure.h"
 #include "console/interrupts.h"
@@ -68,10 +70,10 @@ int runScriptMode(HostSession& session, const HostOptions& options) {
 }
 
 // The code of a script run, once the session has shut down: a failed save
-// makes it fail, and a signal's code wins.
+// makes it fail, and a signal's code (or a failed write's) wins.
 int scriptExitCode(int code, bool saved) {
-    if (leaveSignal() != 0) {
-        return exitCodeForSignal(leaveSignal());
+    if (leaving()) {
+        return stopExitCode();
     }
     return code == 0 && !saved ? 1 : code;
 }
@@ -91,7 +93,7 @@ bool usableFiles(const HostOptions& options, const SessionSettings& settings, st
 int run(const HostOptions& options) {
     catchInterrupts();
     const bool scriptMode = options.script.has_value() || !standardInputIsTerminal();
-    if (scriptMode && options.script.value_or("-") == "-" && standardInputWasClosed()) {
+    if (scriptMode && options.script.value_or("-") == "-" && standardInputClosed()) {
         ConsoleOutput().error(
             "standard input is closed, so there is no script to read (name one with --script "
             "FILE)");
@@ -138,10 +140,27 @@ int run(const HostOptions& options) {
     return runInteractive(session, *terminal, interactive);
 }
 
+// Writes text to standard output for --help and --version; false, having
+// said why, when it could not be written.
+bool printed(const std::string& text) {
+    errno = 0;
+    std::fputs(text.c_str(), stdout);
+    int error = standardStreamClosedError(stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        error = errno != 0 ? errno : EIO;
+    }
+    if (error == 0) {
+        return true;
+    }
+    ConsoleOutput().error("cannot write to standard output: " +
+                          std::generic_category().message(error));
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    host_program::keepStandardStreamsOpen();
+    holdStandardDescriptors();
 #if defined(_WIN32)
     // Lines end in "\n" alone, as on every other platform: no "\r" added.
     _setmode(_fileno(stdout), _O_BINARY);
@@ -155,12 +174,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::fputs(hostUsage().c_str(), stdout);
-        return 0;
+        return printed(hostUsage()) ? 0 : 1;
     }
     if (options.version) {
-        std::puts(hostVersion().c_str());
-        return 0;
+        return printed(hostVersion() + "\n") ? 0 : 1;
     }
     return run(options);
 }

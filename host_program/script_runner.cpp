@@ -1,7 +1,5 @@
 #include "script_runner.h"
 
-#include <csignal>
-
 #include "console/interrupts.h"
 #include "console/read_lines.h"
 
@@ -30,15 +28,15 @@ int runScript(HostSession& session, LineReader& in, const ScriptSettings& settin
         const auto place = output.at(settings.name, line);
         output.error(why);
     };
+    if (workShouldStop() && lastLine == 0) {
+        // No line to name: the script as a whole.
+        const ConsoleOutput::Place place(output, settings.name);
+        output.error("the script does not run: " + stopCause());
+        return stopExitCode();
+    }
     if (workShouldStop()) {
-        if (lastLine == 0) {
-            // No line to name: the script as a whole.
-            const ConsoleOutput::Place place(output, settings.name);
-            output.error("the script stops before its first line: " + stopCause());
-        } else {
-            stopHere(lastLine, "the script stops: " + stopCause());
-        }
-        return exitCodeForSignal(leaveSignal() != 0 ? leaveSignal() : SIGINT);
+        stopHere(lastLine, "the script stops: " + stopCause());
+        return stopExitCode();
     }
     if (!readToEnd) {
         stopHere(lastLine, "the script stops here");

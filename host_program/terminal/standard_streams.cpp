@@ -1,34 +1,39 @@
 #include "terminal/standard_streams.h"
 
+#include <cerrno>
+
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <initializer_list>
 #endif
 
 namespace host_program {
 namespace {
 
-bool inputClosed = false;
+bool closedAtStart[3] = {false, false, false};
 
 }  // namespace
 
-void keepStandardStreamsOpen() {
+void holdStandardDescriptors() {
 #if !defined(_WIN32)
-    // In order: open() takes the lowest free number, the one missing.
-    for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    for (int descriptor = 0; descriptor < 3; ++descriptor) {
         if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) {
-            inputClosed = inputClosed || descriptor == STDIN_FILENO;
-            ::open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+            closedAtStart[descriptor] = true;
+            // The lowest free number, which is this one: the ones below are open.
+            open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
         }
     }
 #endif
 }
 
-bool standardInputWasClosed() {
-    return inputClosed;
+int standardStreamClosedError(std::FILE* stream) {
+    const bool closed =
+        (stream == stdout && closedAtStart[1]) || (stream == stderr && closedAtStart[2]);
+    return closed ? EBADF : 0;
+}
+
+bool standardInputClosed() {
+    return closedAtStart[0];
 }
 
 }  // namespace host_program
