@@ -386,4 +386,16 @@ TEST_F(ConsoleKeys, ALineOfAQuarterMillionCharactersRuns) {
     EXPECT_EQ(tmux.exitCode("wide"), 0);
 }
 
+// A test's tmux server leaves nothing behind in the folder all users share.
+TEST_F(ConsoleKeys, TheTestsTmuxServerLeavesNoSocketBehind) {
+    fs::path socket;
+    {
+        Tmux tmux;
+        ASSERT_TRUE(tmux.start("socket", 80, 24, "true"));
+        socket = tmux.socketPath();
+        EXPECT_TRUE(fs::exists(socket)) << socket;
+    }
+    EXPECT_FALSE(fs::exists(socket)) << socket;
+}
+
 }  // namespace

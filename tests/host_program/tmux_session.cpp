@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <regex>
 #include <thread>
 
@@ -17,10 +18,19 @@ Tmux::Tmux()
     writeFile(config_, "set -g remain-on-exit on\n");
 }
 
+// tmux leaves its socket file behind when its server is killed: one more in
+// the shared folder for every test that ran.
 Tmux::~Tmux() {
     run({"kill-server"});
     std::error_code ignored;
+    fs::remove(socketPath(), ignored);
     fs::remove(config_, ignored);
+}
+
+fs::path Tmux::socketPath() const {
+    const char* folder = std::getenv("TMUX_TMPDIR");
+    const fs::path base = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+    return base / ("tmux-" + std::to_string(getuid())) / socket_;
 }
 
 HostRun Tmux::run(std::vector<std::string> args) const {

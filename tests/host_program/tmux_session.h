@@ -36,6 +36,9 @@ public:
     int exitCode(const std::string& session) const;
 
     static std::filesystem::path tmuxPath();
+    // Where tmux keeps this server's socket, by its own rule:
+    // $TMUX_TMPDIR (or /tmp), tmux-UID, then the server's name.
+    std::filesystem::path socketPath() const;
 
 private:
     bool paneEnded(const std::string& session) const;
