@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host_run.h"
@@ -17,6 +21,41 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr long kResidentLimitKiB = 100 * 1024;
+
+// The address sanitizer pads every allocation, so a host holding two million
+// small lines takes several times its own size in a sanitized build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kManySmallLinesLimitKiB = 4 * kResidentLimitKiB;
+#else
+constexpr long kManySmallLinesLimitKiB = kResidentLimitKiB;
+#endif
+
+// The peak a started host reports counts what this test held when it forked,
+// and under the address sanitizer the freed memory it holds back to catch
+// late uses: neither is the host's own. Memory tests start the host without
+// that hold-back, and hold nothing big themselves while it runs.
+class NoSanitizerHoldBack {
+public:
+    NoSanitizerHoldBack() {
+        const char* options = std::getenv("ASAN_OPTIONS");
+        saved_ = options ? std::optional<std::string>(options) : std::nullopt;
+        const std::string withoutHoldBack =
+            (saved_ && !saved_->empty() ? *saved_ + ":" : std::string()) + "quarantine_size_mb=0";
+        setenv("ASAN_OPTIONS", withoutHoldBack.c_str(), 1);
+    }
+    ~NoSanitizerHoldBack() {
+        if (saved_) {
+            setenv("ASAN_OPTIONS", saved_->c_str(), 1);
+        } else {
+            unsetenv("ASAN_OPTIONS");
+        }
+    }
+    NoSanitizerHoldBack(const NoSanitizerHoldBack&) = delete;
+    NoSanitizerHoldBack& operator=(const NoSanitizerHoldBack&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
 
 fs::path freshFolder(const std::string& name) {
     return freshRunFolder("process/" + name);
@@ -114,6 +153,7 @@ TEST(LongWork, ALostOutputReaderSavesAndLeaves) {
 // without holding more than that: the host stays small and goes on.
 TEST(BoundedInput, ExecOfAnEndlessLineEndsWithAnErrorAndStaysSmall) {
     const fs::path folder = freshFolder("dev_zero");
+    const NoSanitizerHoldBack measured;
     RunningProgram host(hostCommand({"--no-config", "--keep-going", "--script", "-"}), folder);
     host.send("exec /dev/zero\necho after\n");
     ASSERT_TRUE(host.waitFor("after\n")) << host.output();
@@ -126,19 +166,41 @@ TEST(BoundedInput, ExecOfAnEndlessLineEndsWithAnErrorAndStaysSmall) {
         << host.output();
 }
 
+// 64 MiB of comment lines, made and checked a line at a time so that this
+// test never holds the file: it would count as the host's (see above).
+constexpr std::size_t kHugeSize = 64 * 1024 * 1024;
+constexpr std::string_view kHugeLine = "# one comment of millions, and its end\n";
+constexpr std::size_t kHugeLines = kHugeSize / kHugeLine.size();
+constexpr std::size_t kHugeTail = kHugeSize - kHugeLines * kHugeLine.size();
+
+void writeSixtyFourMiBOfComments(const fs::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    for (std::size_t i = 0; i < kHugeLines; ++i) {
+        out << kHugeLine;
+    }
+    out << std::string(kHugeTail, '\n');
+    ASSERT_TRUE(out.flush()) << path;
+}
+
+bool holdsSixtyFourMiBOfComments(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line(kHugeLine.size(), '\0');
+    for (std::size_t i = 0; i < kHugeLines; ++i) {
+        if (!in.read(line.data(), static_cast<std::streamsize>(line.size())) || line != kHugeLine) {
+            return false;
+        }
+    }
+    const std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return rest == std::string(kHugeTail, '\n');
+}
+
 // A settings file of 64 MiB of comments, sixteen times what a settings file
 // may hold, is not read at all: the host says so at once, stays small, and
 // leaves the file as it was; the session's settings go beside it.
 TEST(BoundedInput, ASettingsFileOverItsLimitIsRefusedAndKept) {
     const fs::path folder = freshFolder("huge_settings");
-    const std::string line = "# one comment of millions, and its end\n";
-    std::string huge;
-    huge.reserve(64 * 1024 * 1024);
-    while (huge.size() + line.size() <= 64 * 1024 * 1024) {
-        huge += line;
-    }
-    huge.append(64 * 1024 * 1024 - huge.size(), '\n');
-    writeFile(folder / "host.cfg", huge);
+    writeSixtyFourMiBOfComments(folder / "host.cfg");
+    const NoSanitizerHoldBack measured;
     RunningProgram host(hostCommand({"--config", "host.cfg", "--script", "-"}), folder);
     EXPECT_EQ(host.wait(), 1) << "start-up failed: the file's settings are not there";
     EXPECT_NE(host.output().find("error: host.cfg: it is 67108864 bytes, more than the 4194304 "
@@ -147,7 +209,7 @@ TEST(BoundedInput, ASettingsFileOverItsLimitIsRefusedAndKept) {
               std::string::npos)
         << host.output();
     EXPECT_LT(host.peakResidentKiB(), kResidentLimitKiB);
-    EXPECT_TRUE(readFile(folder / "host.cfg") == huge) << "the file is as it was";
+    EXPECT_TRUE(holdsSixtyFourMiBOfComments(folder / "host.cfg")) << "the file is as it was";
     EXPECT_TRUE(fs::exists(folder / "host.cfg.session"));
 }
 
@@ -162,6 +224,7 @@ TEST(BoundedInput, ASettingsFileAtItsLimitOfWaitingLinesStaysSmall) {
         file[at] = '\n';
     }
     writeFile(folder / "host.cfg", file);
+    const NoSanitizerHoldBack measured;
     RunningProgram host(
         hostCommand({"--config", "host.cfg", "--load", "stickweaver", "--script", "-"}), folder);
     host.send("echo read\n");
@@ -171,7 +234,7 @@ TEST(BoundedInput, ASettingsFileAtItsLimitOfWaitingLinesStaysSmall) {
                                  "line 3 (x) and 2097149 more"),
               std::string::npos)
         << host.output().substr(0, 2000);
-    EXPECT_LT(host.peakResidentKiB(), kResidentLimitKiB);
+    EXPECT_LT(host.peakResidentKiB(), kManySmallLinesLimitKiB);
     const std::string saved = readFile(folder / "host.cfg");
     EXPECT_TRUE(saved.substr(0, file.size()) == file) << "every line is kept";
     EXPECT_EQ(saved.substr(file.size(), 13), "aCommand1 \"\"\n");
