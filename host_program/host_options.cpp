@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -105,8 +104,8 @@ std::unique_ptr<CLI::App> describeCommandLine(HostOptions& options, OptionWords&
     app->add_option("--config", words.configFile,
                     "the settings file: console lines run at start; a save rewrites only the "
                     "values of the plug-ins' saved variables and keeps every other byte "
-                    "(interactive default: ~/.config/stickweaver/host.cfg; scripts have none "
-                    "unless named)")
+                    "(interactive default: $XDG_CONFIG_HOME/stickweaver/host.cfg, or "
+                    "~/.config/...; scripts have none unless named)")
         ->type_name("FILE")
         ->allow_extra_args(false)
         ->check(kNotEmpty)
@@ -196,21 +195,6 @@ std::string hostUsage() {
 
 std::string hostVersion() {
     return std::string("stickweaver-host ") + STICKWEAVER_VERSION;
-}
-
-std::filesystem::path defaultConfigFile() {
-#if defined(_WIN32)
-    if (const char* appData = std::getenv("APPDATA"); appData && *appData) {
-        return std::filesystem::path(appData) / "stickweaver" / "host.cfg";
-    }
-#endif
-    if (const char* configHome = std::getenv("XDG_CONFIG_HOME"); configHome && *configHome) {
-        return std::filesystem::path(configHome) / "stickweaver" / "host.cfg";
-    }
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return std::filesystem::path(home) / ".config" / "stickweaver" / "host.cfg";
-    }
-    return "stickweaver-host.cfg";
 }
 
 }  // namespace host_program

@@ -32,8 +32,4 @@ std::string hostUsage();
 // The --version line: the program's name and the project's version.
 std::string hostVersion();
 
-// Where the settings file lives when none is named: the user's configuration
-// folder.
-std::filesystem::path defaultConfigFile();
-
 }  // namespace host_program

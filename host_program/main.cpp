@@ -21,6 +21,7 @@
 #include "settings/config_file.h"
 #include "terminal/standard_streams.h"
 #include "terminal/terminal.h"
+#include "user_files.h"
 
 namespace {
 
@@ -57,10 +58,6 @@ int runScriptMode(HostSession& session, const HostOptions& options) {
     const std::string name = options.script.value_or("-");
     settings.name = name == "-" ? kStandardInputName : name;
     if (name == "-") {
-        if (standardInputClosed()) {
-            session.output().error("cannot read the script from standard input: it is closed");
-            return 2;
-        }
         return runScript(session, *standardInputLines(), settings);
     }
     std::unique_ptr<LineReader> reader;
@@ -96,14 +93,24 @@ bool usableFiles(const HostOptions& options, const SessionSettings& settings, st
 int run(const HostOptions& options) {
     catchInterrupts();
     const bool scriptMode = options.script.has_value() || !standardInputIsTerminal();
+    if (scriptMode && options.script.value_or("-") == "-" && standardInputClosed()) {
+        ConsoleOutput().error(
+            "standard input is closed, so there is no script to read (name one with --script "
+            "FILE)");
+        return 2;
+    }
     SessionSettings settings;
     settings.moduleFolder = options.moduleFolder.value_or(defaultModuleFolder());
     settings.trace = options.trace;
     settings.confirmUnsavedQuit = !scriptMode;
+    // A settings file named on the command line keeps its history beside it.
+    UserFiles files;
     if (options.configFile) {
         settings.configFile = options.configFile;
+        files.history = options.configFile->parent_path() / "host.history";
     } else if (!options.noConfig && !scriptMode) {
-        settings.configFile = defaultConfigFile();
+        files = defaultUserFiles();
+        settings.configFile = files.settings;
     }
     std::string err;
     if (!usableFiles(options, settings, &err)) {
@@ -126,9 +133,9 @@ int run(const HostOptions& options) {
     InteractiveSettings interactive;
     interactive.framesPerSecond = options.framesPerSecond;
     interactive.moduleFolder = settings.moduleFolder;
-    if (settings.configFile) {
-        interactive.historyFile = settings.configFile->parent_path() / "host.history";
-    }
+    interactive.historyFile = files.history.value_or(std::filesystem::path());
+    interactive.formerHistoryFile = files.formerHistory.value_or(std::filesystem::path());
+    interactive.notes = files.notes;
     interactive.atStart = [&session, &options] { startUp(session, options); };
     return runInteractive(session, *terminal, interactive);
 }

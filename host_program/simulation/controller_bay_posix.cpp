@@ -3,6 +3,7 @@
 #include "simulation/controller_bay.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "console/command_args.h"
 #include "console/failure.h"
@@ -12,24 +13,22 @@ namespace {
 
 constexpr std::int64_t kSlots = 4;
 
-bool triggerValue(const std::string& text, const std::string& what, std::uint8_t* value,
-                  std::string* err) {
-    std::int64_t number = 0;
-    if (!parseInteger(text, 0, 255, what, &number, err)) {
-        return false;
-    }
-    *value = static_cast<std::uint8_t>(number);
-    return true;
-}
-
-bool axisValue(const std::string& text, const std::string& what, std::int16_t* value,
+// The numbers of args from first on, each from min to max, named by names;
+// false, *err naming every one that is not, when any is not.
+bool padValues(const CommandArgs& args, std::size_t first, std::int64_t min, std::int64_t max,
+               const std::vector<std::string>& names, std::vector<std::int64_t>* values,
                std::string* err) {
-    std::int64_t number = 0;
-    if (!parseInteger(text, -32768, 32767, what, &number, err)) {
-        return false;
+    std::string refused;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::int64_t number = 0;
+        std::string why;
+        if (parseInteger(args[first + i], min, max, names[i], &number, &why)) {
+            values->push_back(number);
+        } else {
+            refused += (refused.empty() ? "" : "; ") + why;
+        }
     }
-    *value = static_cast<std::int16_t>(number);
-    return true;
+    return refused.empty() || fail(err, refused);
 }
 
 }  // namespace
@@ -62,30 +61,27 @@ bool ControllerBay::padCommand(const CommandArgs& args, std::string* err) {
         return true;
     }
     if (action == "triggers") {
-        std::uint8_t left = 0;
-        std::uint8_t right = 0;
+        std::vector<std::int64_t> triggers;
         if (!expectArgCount(args, 4, 4, "pad triggers SLOT LEFT RIGHT (0 to 255)", err) ||
-            !padIn(args[1], &pad, err) || !triggerValue(args[2], "the left trigger", &left, err) ||
-            !triggerValue(args[3], "the right trigger", &right, err)) {
+            !padIn(args[1], &pad, err) ||
+            !padValues(args, 2, 0, 255, {"the left trigger", "the right trigger"}, &triggers,
+                       err)) {
             return false;
         }
-        pad->setTriggers(left, right);
+        pad->setTriggers(static_cast<std::uint8_t>(triggers[0]),
+                         static_cast<std::uint8_t>(triggers[1]));
         return true;
     }
     if (action == "sticks") {
-        std::int16_t axes[4] = {};
-        const char* names[4] = {"LX", "LY", "RX", "RY"};
+        std::vector<std::int64_t> axes;
         if (!expectArgCount(args, 6, 6, "pad sticks SLOT LX LY RX RY (-32768 to 32767, Y up)",
                             err) ||
-            !padIn(args[1], &pad, err)) {
+            !padIn(args[1], &pad, err) ||
+            !padValues(args, 2, -32768, 32767, {"LX", "LY", "RX", "RY"}, &axes, err)) {
             return false;
         }
-        for (std::size_t i = 0; i < 4; ++i) {
-            if (!axisValue(args[i + 2], names[i], &axes[i], err)) {
-                return false;
-            }
-        }
-        pad->setSticks(axes[0], axes[1], axes[2], axes[3]);
+        pad->setSticks(static_cast<std::int16_t>(axes[0]), static_cast<std::int16_t>(axes[1]),
+                       static_cast<std::int16_t>(axes[2]), static_cast<std::int16_t>(axes[3]));
         return true;
     }
     return fail(err, "usage: " + usage);

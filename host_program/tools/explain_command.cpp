@@ -1,11 +1,13 @@
 #include "tools/explain_command.h"
 
+#include <optional>
 #include <string>
 
 #include "console/command_args.h"
 #include "console/failure.h"
 #include "stickweaver/templates/console_names.h"
 #include "tools/explain.h"
+#include "tools/slot_argument.h"
 
 namespace host_program {
 namespace {
@@ -34,9 +36,13 @@ bool explain(Console& console, FollowedPlugin& plugin, const CommandArgs& args, 
     if (args.empty()) {
         return fail(err, "usage: explain SLOT (1 to 9) | explain \"TEMPLATE\"");
     }
+    std::optional<std::size_t> slot;
+    if (args.size() == 1 && !slotArgument(args[0], &slot, err)) {
+        return false;
+    }
     std::string templateText;
-    if (args.size() == 1 && args[0].size() == 1 && args[0][0] >= '1' && args[0][0] <= '9') {
-        const std::string name = sw::templateSlotName(static_cast<std::size_t>(args[0][0] - '1'));
+    if (slot) {
+        const std::string name = sw::templateSlotName(*slot - 1);
         const auto variable = host.findVariable(name);
         if (!variable) {
             return fail(err, "no variable " + name + ": is the plug-in loaded?");
