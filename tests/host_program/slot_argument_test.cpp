@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "tools/explain_command.h"
+#include "tools/followed_plugin.h"
 
 namespace host_program {
 namespace {
@@ -44,7 +45,9 @@ TEST(SlotArgument, ExplainTakesTheLastSlotAndRefusesTheOnesPastIt) {
     std::vector<std::string> printed;
     output.setWriter([&printed](std::string_view line, bool) { printed.emplace_back(line); });
     Console console(host, output);
-    registerExplainCommand(console, [] { return false; });
+    FollowedPlugin plugin(
+        *host, [] { return false; }, [] { return false; });
+    registerExplainCommand(console, plugin);
 
     EXPECT_TRUE(console.run("explain 9"));
     ASSERT_FALSE(printed.empty());
