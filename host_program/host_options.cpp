@@ -52,6 +52,7 @@ const CLI::Validator kNotEmpty(
 // repeat is refused in the host's words rather than the parser's.
 struct OptionWords {
     std::vector<std::string> script;
+    std::vector<std::string> tape;
     std::vector<std::string> configFile;
     std::vector<std::string> moduleFolder;
     std::vector<std::string> rate;
@@ -85,6 +86,24 @@ std::unique_ptr<CLI::App> describeCommandLine(HostOptions& options, OptionWords&
                     "run console lines from FILE at start, after the settings file and the --load "
                     "modules; may be repeated")
         ->type_name("FILE")
+        ->allow_extra_args(false)
+        ->check(kNotEmpty);
+    app->add_option("--tape", words.tape,
+                    "play the tape FILE to its end and leave: it plays into a virtual pad in the "
+                    "slot it was taken from, the plug-in locked to that slot, in free play unless "
+                    "the --exec files set another state, one tape frame a frame as fast as they "
+                    "run; nothing is read from standard input and no settings file is written, so "
+                    "two runs print the same bytes (with --trace, a golden file of deliveries)")
+        ->type_name("FILE")
+        ->allow_extra_args(false)
+        ->check(kNotEmpty);
+    app->add_option("--compare", options.compare,
+                    "run the --tape through the templates of A and of B, each in a fresh plug-in "
+                    "(the --load modules, or stickweaver from the module folder), and print only "
+                    "the frames where their deliveries differ, side by side; exit 0 when they "
+                    "never differ, 1 when they do, 2 on an error")
+        ->type_name("A B")
+        ->expected(2)
         ->allow_extra_args(false)
         ->check(kNotEmpty);
     auto* noConfig =
@@ -133,6 +152,7 @@ std::optional<std::string> onlyValue(const std::vector<std::string>& given, cons
 // Moves the checked words into options.
 void applyWords(const OptionWords& words, HostOptions& options) {
     options.script = onlyValue(words.script, "--script");
+    options.tape = onlyValue(words.tape, "--tape");
     if (auto file = onlyValue(words.configFile, "--config")) {
         options.configFile = std::move(*file);
     }
@@ -143,6 +163,20 @@ void applyWords(const OptionWords& words, HostOptions& options) {
         options.framesPerSecond = parseRate(*rate);
     }
     options.echo = !words.noEcho;
+    if (options.compare.size() > 2) {
+        throw std::invalid_argument("--compare is given more than once; it takes two files, once");
+    }
+    if (!options.compare.empty() && !options.tape) {
+        throw std::invalid_argument("--compare needs a tape to run through both: --tape FILE");
+    }
+    if (options.tape && options.script) {
+        throw std::invalid_argument(
+            "--tape and --script are two ways to run; give one (a script may say 'pad play')");
+    }
+    if (options.tape && options.configFile) {
+        throw std::invalid_argument(
+            "--tape runs write no settings file; give settings to read with --exec FILE");
+    }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ HostSession::HostSession(const SessionSettings& settings)
       registry_(host_, output_, calls_, faults_, settings.moduleFolder),
       trace_(output_, [this](host::OwnerId owner) { return registry_.nameOf(owner); }),
       game_(console_, calls_, [this] { return settings_.quitRequested(); }),
-      controllers_(console_),
+      controllers_(console_, settings.framesPerSecond),
       files_(console_, [this] { return settings_.quitRequested(); }) {
     host_->setLogSink([this](const std::string& line) { output_.info(line); });
     host_->setReportSink([this](const host::HostModel::ConsoleReport& report) {
@@ -40,7 +40,8 @@ HostSession::HostSession(const SessionSettings& settings)
     });
     trace_.setEnabled(settings.trace);
     registry_.setLoadListener([this](const std::string&) { return settings_.applyWaiting(); });
-    calls_.addAfterFrame([this] { controllers_.noticeHotPlug(); });
+    calls_.addBeforeFrame([this] { controllers_.beforeFrame(); });
+    calls_.addAfterFrame([this] { controllers_.afterFrame(); });
     registerCommands();
 }
 

@@ -25,6 +25,8 @@ struct SessionSettings {
     std::filesystem::path moduleFolder;
     std::optional<std::filesystem::path> configFile;
     bool trace = false;
+    // The rate of the frames, as tapes recorded in this run say they were taken.
+    double framesPerSecond = 120.0;
     // The interactive console: quit saves the settings first and, when they
     // were not written where they belong, stays open until asked again.
     bool confirmUnsavedQuit = false;

@@ -17,6 +17,9 @@
 #include "module_folder.h"
 #include "script_runner.h"
 #include "settings/config_file.h"
+#include "start_up.h"
+#include "tape_compare.h"
+#include "tape_run.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -24,30 +27,6 @@ namespace {
 using namespace host_program;
 
 constexpr const char* kStandardInputName = "<stdin>";
-
-// Loads a module named on the command line, as "load" would; false when
-// it failed (and said why).
-bool loadModule(HostSession& session, const std::string& module) {
-    try {
-        return session.registry().load(module);
-    } catch (const std::exception& failure) {
-        return session.console().fail(failure.what());
-    }
-}
-
-// Reads the settings file, loads the modules named on the command line and
-// runs the --exec files; false when any of it failed.
-bool startUp(HostSession& session, const HostOptions& options) {
-    bool succeeded = session.readConfig();
-    for (const auto& module : options.loads) {
-        succeeded = loadModule(session, module) && succeeded;
-    }
-    for (const auto& file : options.execs) {
-        succeeded = session.exec(file) && succeeded;
-    }
-    session.finishStart();
-    return succeeded;
-}
 
 int runScriptMode(HostSession& session, const HostOptions& options) {
     ScriptSettings settings;
@@ -85,14 +64,20 @@ int run(const HostOptions& options) {
                                true);
         return 2;
     }
-    const bool scriptMode = options.script.has_value() || !standardInputIsTerminal();
+    // A tape's run reads nothing from standard input, terminal or not.
+    const bool tapeMode = options.tape.has_value();
+    const bool scriptMode = !tapeMode && (options.script.has_value() || !standardInputIsTerminal());
     SessionSettings settings;
     settings.moduleFolder = options.moduleFolder.value_or(defaultModuleFolder());
     settings.trace = options.trace;
-    settings.confirmUnsavedQuit = !scriptMode;
+    settings.framesPerSecond = options.framesPerSecond;
+    settings.confirmUnsavedQuit = !scriptMode && !tapeMode;
+    if (!options.compare.empty()) {
+        return runCompare(options, settings);
+    }
     if (options.configFile) {
         settings.configFile = options.configFile;
-    } else if (!options.noConfig && !scriptMode) {
+    } else if (!options.noConfig && !scriptMode && !tapeMode) {
         settings.configFile = defaultConfigFile();
     }
     std::optional<HostSession> session;
@@ -103,8 +88,11 @@ int run(const HostOptions& options) {
         return 2;
     }
 
+    if (tapeMode) {
+        return runTape(*session, options);
+    }
     if (scriptMode) {
-        if (!startUp(*session, options)) {
+        if (!startUp(*session, options.loads, options.execs)) {
             session->output().error("start-up failed; the script does not run");
             session->shutdown();
             return scriptExitCode(1, true);
@@ -120,7 +108,7 @@ int run(const HostOptions& options) {
     if (settings.configFile) {
         interactive.historyFile = settings.configFile->parent_path() / "host.history";
     }
-    interactive.atStart = [&session, &options] { startUp(*session, options); };
+    interactive.atStart = [&session, &options] { startUp(*session, options.loads, options.execs); };
     return runInteractive(*session, *terminal, interactive);
 }
 

@@ -41,6 +41,9 @@ void ModuleCalls::runDeferred() {
 }
 
 void ModuleCalls::runFrame() {
+    for (const auto& observer : beforeFrame_) {
+        observer();
+    }
     enter([this] { host_.runFrame(); });
     runDeferred();
     faults_.endFrame();
@@ -52,6 +55,10 @@ void ModuleCalls::runFrame() {
 void ModuleCalls::fireEvent(const std::string& eventName) {
     enter([&] { host_.fireEvent(eventName); });
     runDeferred();
+}
+
+void ModuleCalls::addBeforeFrame(std::function<void()> observer) {
+    beforeFrame_.push_back(std::move(observer));
 }
 
 void ModuleCalls::addAfterFrame(std::function<void()> observer) {

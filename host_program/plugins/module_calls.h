@@ -35,12 +35,14 @@ public:
     // their failures as error lines. Does nothing while module code is on the stack.
     void runDeferred();
 
-    // One frame: the plug-ins' frame callbacks, then the host actions they
-    // asked for (an unload waits until here), then the after-frame observers.
+    // One frame: the before-frame observers, the plug-ins' frame callbacks,
+    // then the host actions they asked for (an unload waits until here),
+    // then the after-frame observers.
     void runFrame();
     void fireEvent(const std::string& eventName);
 
-    // Observers run after every frame, outside module code.
+    // Observers run before and after every frame, outside module code.
+    void addBeforeFrame(std::function<void()> observer);
     void addAfterFrame(std::function<void()> observer);
 
 private:
@@ -53,6 +55,7 @@ private:
         std::string requester;
     };
     std::vector<Deferred> deferred_;
+    std::vector<std::function<void()>> beforeFrame_;
     std::vector<std::function<void()>> afterFrame_;
 };
 

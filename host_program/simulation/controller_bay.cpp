@@ -1,13 +1,28 @@
 #include "simulation/controller_bay.h"
 
 #include "console/command_args.h"
+#include "console/command_error.h"
 
 namespace host_program {
+namespace {
+
+constexpr std::int64_t kSlots = 4;
+
+std::string framesText(std::uint64_t frames) {
+    return std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+}
+
+}  // namespace
+
+int slotArgument(const std::string& text) {
+    return static_cast<int>(parseInteger(text, 0, kSlots - 1, "the slot"));
+}
 
 void ControllerBay::registerCommands() {
     console_.addCommand("pad", padHelp(),
                         [this](const CommandArgs& args) { return padCommand(args); });
-    console_.addCommand("pads", "List the connected controllers by slot",
+    console_.addCommand("pads",
+                        "List the controllers by slot, with the tapes playing and recording",
                         [this](const CommandArgs& args) {
                             expectArgCount(args, 0, 0, "pads");
                             list();
@@ -15,16 +30,125 @@ void ControllerBay::registerCommands() {
                         });
 }
 
+bool ControllerBay::padCommand(const CommandArgs& args) {
+    if (!args.empty() && args[0] == "record") {
+        return recordCommand(args);
+    }
+    return virtualPadCommand(args);
+}
+
+bool ControllerBay::recordCommand(const CommandArgs& args) {
+    const std::string usage = "pad record SLOT FILE [overwrite] | pad record stop [SLOT]";
+    if (args.size() >= 2 && args[1] == "stop") {
+        expectArgCount(args, 2, 3, usage);
+        return stopRecordings(args);
+    }
+    expectArgCount(args, 3, 4, usage);
+    if (args.size() == 4 && args[3] != "overwrite") {
+        throw CommandError("usage: " + usage);
+    }
+    return startRecording(slotArgument(args[1]), args[2], args.size() == 4);
+}
+
+bool ControllerBay::startRecording(int slot, const std::string& file, bool overwrite) {
+    if (const auto found = recordings_.find(slot); found != recordings_.end()) {
+        return console_.fail("slot " + std::to_string(slot) + " is being recorded to " +
+                             found->second->name() + " already; 'pad record stop " +
+                             std::to_string(slot) + "' ends that first");
+    }
+    TapeRecorder::Started started = TapeRecorder::start(file, slot, framesPerSecond_, overwrite);
+    if (!started.recorder) {
+        return console_.fail(started.error);
+    }
+    console_.output().info("recording slot " + std::to_string(slot) + " to " +
+                           started.recorder->name() + ", a frame at every frame the host runs");
+    recordings_.emplace(slot, std::move(started.recorder));
+    return true;
+}
+
+bool ControllerBay::stopRecordings(const CommandArgs& args) {
+    if (args.size() == 3) {
+        const int slot = slotArgument(args[2]);
+        if (recordings_.count(slot) == 0) {
+            return console_.fail("slot " + std::to_string(slot) + " is not being recorded");
+        }
+        endRecording(slot, "recorded");
+        return true;
+    }
+    if (recordings_.empty()) {
+        return console_.fail("no recording to stop");
+    }
+    while (!recordings_.empty()) {
+        endRecording(recordings_.begin()->first, "recorded");
+    }
+    return true;
+}
+
+void ControllerBay::endRecording(int slot, const std::string& how) {
+    const auto found = recordings_.find(slot);
+    console_.output().info(how + " " + framesText(found->second->frames()) + " of slot " +
+                           std::to_string(slot) + " to " + found->second->name());
+    recordings_.erase(found);
+}
+
+void ControllerBay::beforeFrame() {
+    playTapeFrames();
+    for (auto it = recordings_.begin(); it != recordings_.end();) {
+        TapeRecorder& recording = *it->second;
+        if (recording.recordFrame()) {
+            ++it;
+            continue;
+        }
+        console_.output().error(recording.error() + "; the recording stops, the tape holding its " +
+                                framesText(recording.frames()));
+        it = recordings_.erase(it);
+    }
+}
+
+void ControllerBay::afterFrame() {
+    endFinishedTapes();
+    noticeHotPlug();
+}
+
 void ControllerBay::list() {
     const auto slots = connected();
-    if (slots.empty()) {
+    bool any = false;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const std::string line = slotLine(slot, slots);
+        if (!line.empty()) {
+            console_.output().info(line);
+            any = true;
+        }
+    }
+    if (!any) {
         console_.output().info("no controller connected");
     }
-    for (const auto& [slot, name] : slots) {
-        const bool isVirtual = pluggedByHost(slot);
-        console_.output().info("slot " + std::to_string(slot) + ": " + name +
-                               (isVirtual ? ", plugged by the host" : ""));
+}
+
+// "slot 0: Virtual pad, plugged by the host, playing a.tape: frame 3 of 9",
+// or "" for a slot with nothing to say.
+std::string ControllerBay::slotLine(int slot, const std::map<int, std::string>& slots) const {
+    const auto connection = slots.find(slot);
+    std::string line = "slot " + std::to_string(slot) + ": ";
+    if (connection != slots.end()) {
+        line += connection->second;
+        if (pluggedByHost(slot)) {
+            line += ", plugged by the host";
+        }
+    } else {
+        line += "no controller";
     }
+    const std::string tape = playingState(slot);
+    if (!tape.empty()) {
+        line += ", " + tape;
+    }
+    if (const auto recording = recordings_.find(slot); recording != recordings_.end()) {
+        line += ", recording to " + recording->second->name() + ": " +
+                framesText(recording->second->frames());
+    }
+    const bool worthSaying =
+        connection != slots.end() || !tape.empty() || recordings_.count(slot) != 0;
+    return worthSaying ? line : std::string();
 }
 
 void ControllerBay::noticeHotPlug() {
@@ -43,6 +167,14 @@ void ControllerBay::noticeHotPlug() {
         }
     }
     seen_ = now;
+}
+
+void ControllerBay::unplugAll() {
+    while (!recordings_.empty()) {
+        endRecording(recordings_.begin()->first, "recorded");
+    }
+    unplugVirtualPads();
+    seen_ = connected();
 }
 
 }  // namespace host_program

@@ -1,51 +1,99 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "console/console.h"
+#include "simulation/tape_recorder.h"
+#include "simulation/tape_source.h"
 #if !defined(_WIN32)
 #include "controller/virtual_pad.h"
 #include "controller/xinput_sdl.h"
+#include "simulation/tape_player.h"
 #endif
 
 namespace host_program {
 
 // The controllers the host offers: real ones through the SDL layer, found as
 // they are plugged in, and virtual pads that scripts and players without a
-// controller plug into a slot. Both reach the plug-in through the same path.
-// On Windows the module reads the system's XInput, which the host cannot
-// plug pads into: there it offers the real controllers alone.
+// controller plug into a slot, or that a tape drives. All reach the plug-in
+// through the same path. Any slot can be recorded to a tape. On Windows the
+// module reads the system's XInput, which the host cannot plug pads into:
+// there it offers the real controllers alone, and records them.
 class ControllerBay {
 public:
-    explicit ControllerBay(Console& console) : console_(console) {}
+    // framesPerSecond is the rate tapes are recorded at.
+    ControllerBay(Console& console, double framesPerSecond)
+        : console_(console), framesPerSecond_(framesPerSecond) {}
 
     void registerCommands();
 
-    // Reports controllers that were plugged in or pulled out since the last
-    // look; the host's own virtual pads report themselves when plugged.
-    void noticeHotPlug();
+    // Before each frame's plug-in calls: the tapes play their next frame
+    // into their pads, then the recordings take what each slot now serves.
+    void beforeFrame();
+    // After each frame: says which tapes ended, and reports controllers that
+    // were plugged in or pulled out since the last look; the host's own
+    // virtual pads report themselves when plugged.
+    void afterFrame();
+
+    // Starts playing a tape into slot (as "pad play" does); false when it
+    // cannot, having said why.
+    bool playTape(int slot, const std::string& file);
+    bool playTape(int slot, std::unique_ptr<TapeSource> source);
+    // True while a tape plays into slot.
+    bool playing(int slot) const;
+    // True when the last tape that played into slot was damaged or could not
+    // play on; false when it ended or was stopped.
+    bool tapeFailed(int slot) const { return failedTapes_.count(slot) != 0; }
 
     // The connected slots and their names.
     std::map<int, std::string> connected() const;
 
-    // Unplugs every virtual pad.
+    // Ends every recording and tape, and unplugs every virtual pad.
     void unplugAll();
 
 private:
     static const char* padHelp();
     bool padCommand(const CommandArgs& args);
+    // The pad commands only the SDL layer can offer.
+    bool virtualPadCommand(const CommandArgs& args);
+    bool recordCommand(const CommandArgs& args);
+    bool startRecording(int slot, const std::string& file, bool overwrite);
+    bool stopRecordings(const CommandArgs& args);
+    void endRecording(int slot, const std::string& how);
+    void noticeHotPlug();
     void list();
+    std::string slotLine(int slot, const std::map<int, std::string>& slots) const;
     bool pluggedByHost(int slot) const;
+    // What the platform's own part does for tapes and pads.
+    void playTapeFrames();
+    void endFinishedTapes();
+    // "playing FILE: frame N of M" for a slot a tape plays into, else "".
+    std::string playingState(int slot) const;
+    void unplugVirtualPads();
 
     Console& console_;
+    double framesPerSecond_;
+    std::map<int, std::unique_ptr<TapeRecorder>> recordings_;
+    std::set<int> failedTapes_;
 #if !defined(_WIN32)
     VirtualPad& padIn(const std::string& slotText);
     bool plug(const CommandArgs& args);
+    bool playCommand(const CommandArgs& args);
+    bool stopTapes(const CommandArgs& args);
+    // Ends the tape in slot, stopped before its end or not; the pad stays in
+    // the slot as the tape left it.
+    void endTape(int slot, bool stopped);
 
     std::map<int, VirtualPad> pads_;
+    std::map<int, std::unique_ptr<TapePlayer>> tapes_;
 #endif
     std::map<int, std::string> seen_;
 };
+
+// "0" to "3" as a slot, for commands; throws CommandError otherwise.
+int slotArgument(const std::string& text);
 
 }  // namespace host_program

@@ -1,19 +1,49 @@
 // The controller bay on Windows: the module reads the system's XInput, which
-// takes real controllers only, so the host lists and watches those and has no
-// virtual pads to plug.
+// takes real controllers only, so the host lists, watches and records those
+// and has no virtual pads to plug or tapes to play.
 #include "controller/xinput.h"
 #include "simulation/controller_bay.h"
 
 namespace host_program {
+namespace {
+
+constexpr const char* kNoVirtualPads =
+    "virtual pads need the SDL controller layer; this Windows build reads XInput, which takes "
+    "real controllers only";
+
+}  // namespace
 
 const char* ControllerBay::padHelp() {
-    return "Virtual pad (not in the Windows build, which reads XInput's real controllers)";
+    return "Record a controller to a tape: pad record SLOT FILE [overwrite] | record stop (virtual "
+           "pads and playing tapes are not in the Windows build, which reads XInput's real "
+           "controllers)";
 }
 
-bool ControllerBay::padCommand(const CommandArgs&) {
-    return console_.fail(
-        "virtual pads need the SDL controller layer; this Windows build reads XInput, which "
-        "takes real controllers only");
+bool ControllerBay::virtualPadCommand(const CommandArgs& args) {
+    if (!args.empty() && args[0] == "play") {
+        return console_.fail(std::string("tapes play into virtual pads, and ") + kNoVirtualPads);
+    }
+    return console_.fail(kNoVirtualPads);
+}
+
+bool ControllerBay::playTape(int, const std::string&) {
+    return console_.fail(std::string("tapes play into virtual pads, and ") + kNoVirtualPads);
+}
+
+bool ControllerBay::playTape(int, std::unique_ptr<TapeSource>) {
+    return console_.fail(std::string("tapes play into virtual pads, and ") + kNoVirtualPads);
+}
+
+bool ControllerBay::playing(int) const {
+    return false;
+}
+
+void ControllerBay::playTapeFrames() {}
+
+void ControllerBay::endFinishedTapes() {}
+
+std::string ControllerBay::playingState(int) const {
+    return "";
 }
 
 bool ControllerBay::pluggedByHost(int) const {
@@ -31,8 +61,6 @@ std::map<int, std::string> ControllerBay::connected() const {
     return slots;
 }
 
-void ControllerBay::unplugAll() {
-    seen_ = connected();
-}
+void ControllerBay::unplugVirtualPads() {}
 
 }  // namespace host_program

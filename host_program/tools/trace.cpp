@@ -19,14 +19,16 @@ void Trace::onDelivery(const host::HostModel::Delivery& delivery, std::uint64_t 
     }
 }
 
+std::string deliveryText(const host::HostModel::Delivery& delivery) {
+    if (delivery.kind == host::HostModel::Delivery::Kind::DirectSet) {
+        return "set " + delivery.variable + " to " + delivery.value;
+    }
+    return "execute \"" + delivery.line + "\" (log flag " + (delivery.logFlag ? "on" : "off") + ")";
+}
+
 std::string describeDelivery(const host::HostModel::Delivery& delivery, const std::string& plugin,
                              std::uint64_t frame) {
-    std::string text = "[frame " + std::to_string(frame) + "] " + plugin + ": ";
-    if (delivery.kind == host::HostModel::Delivery::Kind::DirectSet) {
-        return text + "set " + delivery.variable + " to " + delivery.value;
-    }
-    return text + "execute \"" + delivery.line + "\" (log flag " +
-           (delivery.logFlag ? "on" : "off") + ")";
+    return "[frame " + std::to_string(frame) + "] " + plugin + ": " + deliveryText(delivery);
 }
 
 }  // namespace host_program

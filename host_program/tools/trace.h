@@ -30,6 +30,11 @@ private:
     bool enabled_ = false;
 };
 
+// What a delivery did, as the trace and the comparison of two runs write it:
+//   set boost_power to 1.004
+//   execute "say 0.5000 x" (log flag off)
+std::string deliveryText(const host::HostModel::Delivery& delivery);
+
 // One delivery as the trace writes it, e.g.
 //   [frame 3] stickweaver: set boost_power to 1.004
 //   [frame 3] stickweaver: execute "say 0.5000 x" (log flag off)

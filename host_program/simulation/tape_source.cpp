@@ -1,0 +1,104 @@
+#include "simulation/tape_source.h"
+
+#include "console/command_args.h"
+#include "console/interrupts.h"
+
+namespace host_program {
+namespace {
+
+std::unique_ptr<TapeSource> openedSource(const std::string& file, ConsoleOutput& output) {
+    const std::string shown = visibleText(file);
+    OpenedLines opened = openLines(file);
+    if (!opened.reader) {
+        output.error("cannot play the tape " + shown + ": " +
+                     (opened.error == "it is a folder, not a file of lines"
+                          ? std::string("it is a folder, not a tape")
+                          : opened.error));
+        return nullptr;
+    }
+    return std::make_unique<TapeSource>(shown, output, std::move(opened.reader));
+}
+
+}  // namespace
+
+std::unique_ptr<TapeSource> TapeSource::open(const std::string& file, ConsoleOutput& output) {
+    std::optional<std::uint64_t> length;
+    // A regular file is read through first: all of it sound, or nothing plays.
+    if (!notARegularFile(file)) {
+        auto whole = openedSource(file, output);
+        if (!whole) {
+            return nullptr;
+        }
+        while (whole->hasNext()) {
+            whole->run_.count = 0;
+        }
+        if (whole->failed()) {
+            return nullptr;
+        }
+        length = whole->reader_.frames();
+    }
+    auto source = openedSource(file, output);
+    if (!source) {
+        return nullptr;
+    }
+    // The header comes before the first frame.
+    source->readRun();
+    if (source->failed()) {
+        return nullptr;
+    }
+    source->length_ = length;
+    return source;
+}
+
+bool TapeSource::hasNext() {
+    return run_.count > 0 || readRun();
+}
+
+tape::Frame TapeSource::next() {
+    --run_.count;
+    ++position_;
+    return run_.frame;
+}
+
+bool TapeSource::readRun() {
+    while (!ended_) {
+        // Only a read that waits (a pipe) looks at Ctrl-C: a tape playing
+        // beside the console is no work that Ctrl-C stops.
+        std::optional<InputLine> line = lines_->next([] { return workShouldStop(); });
+        if (!line) {
+            ended_ = true;
+            if (!lines_->error().empty()) {
+                stop(lineNumber_ + 1, "cannot read on: " + lines_->error());
+            } else if (workShouldStop()) {
+                stop(lineNumber_ + 1, stopCause() + " stopped the reading of the tape");
+            } else if (const std::string missing = reader_.finish(); !missing.empty()) {
+                stop(lineNumber_ + 1, missing);
+            }
+            return false;
+        }
+        ++lineNumber_;
+        if (line->tooLong) {
+            stop(lineNumber_, lineTooLongText());
+            return false;
+        }
+        const tape::TapeLine read = reader_.read(line->text, !line->end.empty());
+        if (read.kind == tape::TapeLine::Kind::Damaged) {
+            stop(lineNumber_, read.error);
+            return false;
+        }
+        if (read.kind == tape::TapeLine::Kind::Frames) {
+            run_ = read.run;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TapeSource::stop(std::size_t line, const std::string& what) {
+    ended_ = true;
+    failed_ = true;
+    const auto place = output_.at(name_, line);
+    output_.error(what);
+}
+
+}  // namespace host_program
