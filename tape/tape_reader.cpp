@@ -126,7 +126,7 @@ TapeLine TapeReader::read(std::string_view text, bool ended) {
     }
     const std::string_view content = text.substr(0, text.find('#'));
     if (lines_ == 1) {
-        return readFirstLine(content);
+        return readFirstLine(content, text);
     }
     std::string_view rest = content;
     const std::string_view word = nextWord(rest);
@@ -145,8 +145,8 @@ TapeLine TapeReader::read(std::string_view text, bool ended) {
     return readHeaderLine(word, rest);
 }
 
-TapeLine TapeReader::readFirstLine(std::string_view text) {
-    std::string_view rest = text;
+TapeLine TapeReader::readFirstLine(std::string_view content, std::string_view text) {
+    std::string_view rest = content;
     const std::string_view first = nextWord(rest);
     const std::string_view second = nextWord(rest);
     const std::string_view version = nextWord(rest);

@@ -57,7 +57,8 @@ public:
 
 private:
     TapeLine damaged(std::string error);
-    TapeLine readFirstLine(std::string_view text);
+    // content is text without its comment.
+    TapeLine readFirstLine(std::string_view content, std::string_view text);
     TapeLine readHeaderLine(std::string_view word, std::string_view rest);
     TapeLine readFrameLine(std::string_view word, std::string_view rest);
     TapeLine takeFrames(const Frame& frame, std::uint64_t count);
