@@ -1,0 +1,192 @@
+// The host program playing a ten-minute tape of ordinary play through nine
+// everyday templates, whole process: start, load the plug-in, run the
+// 72,000 frames as fast as they go, print every delivery, unload and leave.
+// Each iteration is one run of stickweaver-host, timed from the outside.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ordinary_play.h"
+#include "tape/tape_writer.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kFramesPerSecond = 120;
+constexpr std::size_t kMinutes = 10;
+constexpr std::size_t kFrames = kFramesPerSecond * 60 * kMinutes;
+
+// Nine templates as players write them: six direct sets of game variables,
+// two executed lines that set a text variable and one that echoes.
+constexpr const char* kTemplates =
+    "cvar boost_power 1\n"
+    "cvar steer_sensitivity 1\n"
+    "cvar camera_swivel 0\n"
+    "cvar sv_soccar_gamespeed 1\n"
+    "cvar cl_camera_fov 90\n"
+    "cvar cl_camera_distance 250\n"
+    "cvar cam_offset none\n"
+    "cvar throttle_curve none\n"
+    "aCommand1 \"boost_power 1+lt*2\"\n"
+    "aCommand2 \"steer_sensitivity 2^lslr\"\n"
+    "aCommand3 \"camera_swivel rslr*90\"\n"
+    "aCommand4 \"sv_soccar_gamespeed 1 + rt * 0.5\"\n"
+    "aCommand5 \"cl_camera_fov 90 + (lsud * 20)\"\n"
+    "aCommand6 \"cl_camera_distance 250 + 50 * rsud^2\"\n"
+    "aCommand7 \"echo throttle bt brake lt\"\n"
+    "aCommand8 \"cam_offset lslr*10 rsud*10\"\n"
+    "aCommand9 \"throttle_curve rt lt\"\n";
+
+void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The tape, written as the host records one, and the templates.
+struct Scene {
+    fs::path folder;
+    std::uint64_t tapeBytes = 0;
+};
+
+const Scene& scene() {
+    static const Scene made = [] {
+        Scene scene;
+        scene.folder = fs::path(BENCH_RUNS_DIR) / "tape";
+        fs::create_directories(scene.folder);
+        tape::TapeWriter writer(tape::TapeHeader{0, 120'000});
+        std::string bytes;
+        const auto put = [&bytes](const tape::TapeWriter::Write& write) {
+            bytes.resize(write.offset);
+            bytes += write.text;
+        };
+        put(writer.start());
+        for (const tape::Frame& frame : ordinaryPlay(kFrames, 2024)) {
+            put(writer.add(frame));
+        }
+        writeText(scene.folder / "ten_minutes.tape", bytes);
+        writeText(scene.folder / "nine.cfg", kTemplates);
+        scene.tapeBytes = bytes.size();
+        return scene;
+    }();
+    return made;
+}
+
+// Runs the host with args in the scene's folder, its output to a file;
+// returns the exit code, or -1 when it could not start.
+int runHost(const std::vector<std::string>& args, const fs::path& output) {
+    std::vector<std::string> words{HOST_PROGRAM, "--module-dir", HOST_MODULE_DIR};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const std::string folder = scene().folder.string();
+    pid_t child = -1;
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    fs::current_path(before);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) {
+        return -1;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::size_t countLinesStartingWith(const std::string& text, const std::string& start) {
+    std::size_t count = text.rfind(start, 0) == 0 ? 1 : 0;
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+        count += text.compare(at + 1, start.size(), start) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+void playTenMinutes(benchmark::State& state, const std::vector<std::string>& extra) {
+    std::vector<std::string> args{"--no-config", "--exec",     "nine.cfg",
+                                  "--load",      "stickweaver", "--tape", "ten_minutes.tape"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const fs::path output = scene().folder / "transcript.out";
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int code = runHost(args, output);
+        const auto took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(took).count());
+        if (code != 0) {
+            state.SkipWithError(("stickweaver-host exited with " + std::to_string(code) +
+                                 "; its output is in " + output.string())
+                                    .c_str());
+            return;
+        }
+    }
+    // The run was a whole one: the tape played to its end.
+    const std::string transcript = readText(output);
+    const std::string ended = "the tape ten_minutes.tape in slot 0 ended after " +
+                              std::to_string(kFrames) + " frames\n";
+    if (transcript.find(ended) == std::string::npos) {
+        state.SkipWithError(("the tape did not play to its end; see " + output.string()).c_str());
+        return;
+    }
+    state.counters["frames"] = static_cast<double>(kFrames);
+    state.counters["deliveries"] =
+        static_cast<double>(countLinesStartingWith(transcript, "[frame "));
+    state.counters["output_MiB"] = static_cast<double>(transcript.size()) / (1024.0 * 1024.0);
+    state.counters["tape_KiB_per_minute"] =
+        static_cast<double>(scene().tapeBytes) / 1024.0 / static_cast<double>(kMinutes);
+}
+
+// The golden-transcript run: every delivery printed.
+void tapeWithTrace(benchmark::State& state) {
+    playTenMinutes(state, {"--trace", "--no-echo"});
+}
+
+// The same run printing only what the templates themselves print (echo):
+// the share of the trace is the difference.
+void tapeWithoutTrace(benchmark::State& state) {
+    playTenMinutes(state, {"--no-echo"});
+}
+
+}  // namespace
+
+BENCHMARK(tapeWithTrace)
+    ->Name("host/ten_minute_tape/trace")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(tapeWithoutTrace)
+    ->Name("host/ten_minute_tape/no_trace")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+BENCHMARK_MAIN();
