@@ -35,9 +35,7 @@ struct Glide {
     int value = 0;
     int target = 0;
     int speed = 1;
-    void step() {
-        value += std::clamp(target - value, -speed, speed);
-    }
+    void step() { value += std::clamp(target - value, -speed, speed); }
     bool arrived() const { return value == target; }
 };
 
@@ -61,10 +59,13 @@ std::vector<tape::Frame> ordinaryPlay(std::size_t frames, std::uint32_t seed) {
         // Steering: a new position every 0.1 to 1.5 seconds, reached in 3
         // to 20 frames.
         if (steerX.arrived() && steerY.arrived() && --steerHold <= 0) {
-            steerX.target = dice.chance(20) ? dice.between(-32768, 32767) : dice.between(-20000, 20000);
+            steerX.target =
+                dice.chance(20) ? dice.between(-32768, 32767) : dice.between(-20000, 20000);
             steerY.target = dice.between(-3000, 24000);
-            steerX.speed = std::max(1, std::abs(steerX.target - steerX.value) / dice.between(3, 20));
-            steerY.speed = std::max(1, std::abs(steerY.target - steerY.value) / dice.between(3, 20));
+            steerX.speed =
+                std::max(1, std::abs(steerX.target - steerX.value) / dice.between(3, 20));
+            steerY.speed =
+                std::max(1, std::abs(steerY.target - steerY.value) / dice.between(3, 20));
             steerHold = dice.between(12, 180);
         }
         // Throttle: held for 1 to 5 seconds, let go for 0.3 to 2.

@@ -133,8 +133,8 @@ std::size_t countLinesStartingWith(const std::string& text, const std::string& s
 }
 
 void playTenMinutes(benchmark::State& state, const std::vector<std::string>& extra) {
-    std::vector<std::string> args{"--no-config", "--exec",     "nine.cfg",
-                                  "--load",      "stickweaver", "--tape", "ten_minutes.tape"};
+    std::vector<std::string> args{"--no-config", "--exec", "nine.cfg",        "--load",
+                                  "stickweaver", "--tape", "ten_minutes.tape"};
     args.insert(args.end(), extra.begin(), extra.end());
     const fs::path output = scene().folder / "transcript.out";
     for (auto _ : state) {
@@ -151,8 +151,8 @@ void playTenMinutes(benchmark::State& state, const std::vector<std::string>& ext
     }
     // The run was a whole one: the tape played to its end.
     const std::string transcript = readText(output);
-    const std::string ended = "the tape ten_minutes.tape in slot 0 ended after " +
-                              std::to_string(kFrames) + " frames\n";
+    const std::string ended =
+        "the tape ten_minutes.tape in slot 0 ended after " + std::to_string(kFrames) + " frames\n";
     if (transcript.find(ended) == std::string::npos) {
         state.SkipWithError(("the tape did not play to its end; see " + output.string()).c_str());
         return;

@@ -10,10 +10,14 @@ std::unique_ptr<TapeSource> openedSource(const std::string& file, ConsoleOutput&
     const std::string shown = visibleText(file);
     OpenedLines opened = openLines(file);
     if (!opened.reader) {
-        output.error("cannot play the tape " + shown + ": " +
-                     (opened.error == "it is a folder, not a file of lines"
-                          ? std::string("it is a folder, not a tape")
-                          : opened.error));
+        std::string why = opened.error;
+        if (why == "it is a folder, not a file of lines") {
+            why = "it is a folder, not a tape";
+        } else if (workShouldStop()) {
+            // Opening a FIFO waits for a writer.
+            why = stopCause() + " stopped the wait for something to write to it";
+        }
+        output.error("cannot play the tape " + shown + ": " + why);
         return nullptr;
     }
     return std::make_unique<TapeSource>(shown, output, std::move(opened.reader));
