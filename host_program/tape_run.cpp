@@ -1,13 +1,27 @@
 #include "tape_run.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <string_view>
 
 #include "console/interrupts.h"
 #include "start_up.h"
 
 namespace host_program {
-#if !defined(_WIN32)
 namespace {
+
+#if defined(_WIN32)
+
+int playTape(HostSession& session, const HostOptions&) {
+    session.output().error(
+        "--tape plays into a virtual pad; this Windows build reads XInput, which takes real "
+        "controllers only");
+    session.shutdown();
+    return 2;
+}
+
+#else
 
 // Runs frames while the tape plays; false when a signal or a request to
 // leave stopped it before its end.
@@ -21,17 +35,28 @@ bool playToTheEnd(HostSession& session, int slot) {
     return true;
 }
 
-}  // namespace
-#endif
+// Lines go out in blocks rather than one write each, as a tape runs as fast
+// as its frames go; an error line writes out what came before it first, so
+// the two streams keep their order in one pipe.
+void writeInBlocks(std::string_view line, bool isError) {
+    if (isError) {
+        writeToStandardStreams(line, true);
+        return;
+    }
+    const bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
+                         std::fputc('\n', stdout) != EOF;
+    if (!written) {
+        if (errno == EPIPE) {
+            outputLost();
+        }
+        std::clearerr(stdout);
+    }
+}
 
-int runTape(HostSession& session, const HostOptions& options) {
-#if defined(_WIN32)
-    session.output().error(
-        "--tape plays into a virtual pad; this Windows build reads XInput, "
-        "which takes real controllers only");
-    session.shutdown();
-    return 2;
-#else
+int playTape(HostSession& session, const HostOptions& options) {
+    static char block[1 << 16];
+    std::setvbuf(stdout, block, _IOFBF, sizeof block);
+    session.output().setWriter(writeInBlocks);
     session.host().gameState().mode = host::GameMode::Freeplay;
     auto source = TapeSource::open(*options.tape, session.output());
     if (!source) {
@@ -68,7 +93,16 @@ int runTape(HostSession& session, const HostOptions& options) {
         return 2;
     }
     return saved && whole ? 0 : 1;
+}
+
 #endif
+
+}  // namespace
+
+int runTape(HostSession& session, const HostOptions& options) {
+    const int code = playTape(session, options);
+    std::fflush(stdout);
+    return code;
 }
 
 }  // namespace host_program

@@ -125,9 +125,11 @@ int runHost(const std::vector<std::string>& args, const fs::path& output) {
 }
 
 std::size_t countLinesStartingWith(const std::string& text, const std::string& start) {
-    std::size_t count = text.rfind(start, 0) == 0 ? 1 : 0;
+    std::size_t count = text.rfind(start, 0) == 0 ? 1U : 0U;
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
-        count += text.compare(at + 1, start.size(), start) == 0 ? 1 : 0;
+        if (text.compare(at + 1, start.size(), start) == 0) {
+            ++count;
+        }
     }
     return count;
 }

@@ -26,8 +26,9 @@ struct CompletionSources {
 // Completes the word before the cursor: the first word of a command (after
 // the start or a ';') from the commands and variables; the word after "exec"
 // and the tape after "pad play SLOT" and "pad record SLOT" from file names;
-// after "load" from file names and the module folder's modules. A unique name is completed with a blank after it (a folder with
-// its '/'); several get their common beginning, or are listed.
+// after "load" from file names and the module folder's modules. A unique
+// name is completed with a blank after it (a folder with its '/'); several
+// get their common beginning, or are listed.
 Completion completeWord(std::string_view beforeCursor, const CompletionSources& sources);
 
 // The entries of a folder whose names start as typed, as the player would go

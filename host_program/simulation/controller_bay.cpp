@@ -152,21 +152,30 @@ std::string ControllerBay::slotLine(int slot, const std::map<int, std::string>& 
 }
 
 void ControllerBay::noticeHotPlug() {
-    const auto now = connected();
+    // Looking brings the controller layer up to date, which costs as much as
+    // a frame's own read; a person plugging a pad in needs no answer faster.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastLook_ < kHotPlugLookInterval) {
+        return;
+    }
+    lastLook_ = now;
+    const auto slots = connected();
+    // A tape pulls its pad out and plugs it back as it was recorded: that is
+    // play, not a player at the plug.
     for (const auto& [slot, name] : seen_) {
-        if (now.count(slot) == 0) {
+        if (slots.count(slot) == 0 && !playing(slot)) {
             console_.output().info("controller in slot " + std::to_string(slot) +
                                    " disconnected: " + name);
         }
     }
-    for (const auto& [slot, name] : now) {
+    for (const auto& [slot, name] : slots) {
         const auto before = seen_.find(slot);
-        if (before == seen_.end() || before->second != name) {
+        if ((before == seen_.end() || before->second != name) && !playing(slot)) {
             console_.output().info("controller connected in slot " + std::to_string(slot) + ": " +
                                    name);
         }
     }
-    seen_ = now;
+    seen_ = slots;
 }
 
 void ControllerBay::unplugAll() {

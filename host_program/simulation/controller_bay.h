@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -24,6 +25,8 @@ namespace host_program {
 // there it offers the real controllers alone, and records them.
 class ControllerBay {
 public:
+    static constexpr auto kHotPlugLookInterval = std::chrono::milliseconds(100);
+
     // framesPerSecond is the rate tapes are recorded at.
     ControllerBay(Console& console, double framesPerSecond)
         : console_(console), framesPerSecond_(framesPerSecond) {}
@@ -33,9 +36,10 @@ public:
     // Before each frame's plug-in calls: the tapes play their next frame
     // into their pads, then the recordings take what each slot now serves.
     void beforeFrame();
-    // After each frame: says which tapes ended, and reports controllers that
-    // were plugged in or pulled out since the last look; the host's own
-    // virtual pads report themselves when plugged.
+    // After each frame: says which tapes ended, and, at most every
+    // kHotPlugLookInterval, reports controllers that were plugged in or
+    // pulled out since the last look; the host's own virtual pads report
+    // themselves when plugged, and a tape's pad not at all.
     void afterFrame();
 
     // Starts playing a tape into slot (as "pad play" does); false when it
@@ -91,6 +95,7 @@ private:
     std::map<int, std::unique_ptr<TapePlayer>> tapes_;
 #endif
     std::map<int, std::string> seen_;
+    std::chrono::steady_clock::time_point lastLook_{};
 };
 
 // "0" to "3" as a slot, for commands; throws CommandError otherwise.

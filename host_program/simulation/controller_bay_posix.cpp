@@ -195,6 +195,8 @@ void ControllerBay::endTape(int slot, bool stopped) {
         pads_.emplace(slot, std::move(*pad));
     }
     tapes_.erase(found);
+    // The pad is the host's own again, as the tape left it.
+    seen_ = connected();
 }
 
 void ControllerBay::playTapeFrames() {

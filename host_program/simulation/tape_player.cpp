@@ -32,6 +32,7 @@ bool TapePlayer::playFrame() {
         return false;
     }
     const tape::Frame frame = source_->next();
+    const bool still = source_->position() > 1 && tape::sameFrame(frame, played_);
     played_ = frame;
     if (!frame) {
         if (pad_) {
@@ -42,8 +43,13 @@ bool TapePlayer::playFrame() {
     if (!plugIn()) {
         return false;
     }
-    pad_->setTriggers(frame->leftTrigger, frame->rightTrigger);
-    pad_->setSticks(frame->leftX, frame->leftY, frame->rightX, frame->rightY);
+    // A pad that is told its values makes the controller layer bring
+    // itself up to date at the next read, which costs more than the rest of
+    // a frame; a still frame changes nothing.
+    if (!still) {
+        pad_->setTriggers(frame->leftTrigger, frame->rightTrigger);
+        pad_->setSticks(frame->leftX, frame->leftY, frame->rightX, frame->rightY);
+    }
     return true;
 }
 
