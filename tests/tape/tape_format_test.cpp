@@ -67,10 +67,34 @@ std::vector<Frame> playedFrames(std::uint32_t seed, std::size_t count) {
                                  axis(),
                                  axis()};
         } else if (kind < 7) {
-            current->leftX =
-                static_cast<std::int16_t>(std::clamp(current->leftX + pick(-3, 3), -32768, 32767));
+            // One value nudged: a frame that differs from the one before in
+            // that value alone.
+            const auto nudged = [&](int value, int low, int high) {
+                return std::clamp(value + pick(-3, 3), low, high);
+            };
+            PadReading& pad = *current;
+            switch (pick(0, 5)) {
+                case 0:
+                    pad.leftTrigger = static_cast<std::uint8_t>(nudged(pad.leftTrigger, 0, 255));
+                    break;
+                case 1:
+                    pad.rightTrigger = static_cast<std::uint8_t>(nudged(pad.rightTrigger, 0, 255));
+                    break;
+                case 2:
+                    pad.leftX = static_cast<std::int16_t>(nudged(pad.leftX, -32768, 32767));
+                    break;
+                case 3:
+                    pad.leftY = static_cast<std::int16_t>(nudged(pad.leftY, -32768, 32767));
+                    break;
+                case 4:
+                    pad.rightX = static_cast<std::int16_t>(nudged(pad.rightX, -32768, 32767));
+                    break;
+                default:
+                    pad.rightY = static_cast<std::int16_t>(nudged(pad.rightY, -32768, 32767));
+                    break;
+            }
         }
-        const int hold = pick(1, 4) == 1 ? pick(1, 300) : 1;
+        const int hold = pick(1, 4) == 1 ? pick(1, 40) : 1;
         for (int i = 0; i < hold && frames.size() < count; ++i) {
             frames.push_back(current);
         }
@@ -83,7 +107,7 @@ std::vector<Frame> playedFrames(std::uint32_t seed, std::size_t count) {
 // frame being written.
 TEST(TapeWriter, AfterEveryWriteTheBytesAreAWholeTapeOfTheFramesSoFar) {
     for (const std::uint32_t seed : {1u, 2u, 3u}) {
-        const std::vector<Frame> frames = playedFrames(seed, 500);
+        const std::vector<Frame> frames = playedFrames(seed, 400);
         tape::TapeWriter writer(tape::TapeHeader{2, 59'940});
         std::string bytes;
         putWrite(bytes, writer.start());
