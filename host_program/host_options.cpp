@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <utility>
+
+#include "console/failure.h"
 
 namespace host_program {
 namespace {
@@ -28,15 +29,15 @@ constexpr const char* kFooter =
     "No line may be longer than 1 MiB. Type \"help\" at the console for its\n"
     "commands; docs/host_program.md has the whole guide.";
 
-double parseRate(const std::string& text) {
-    double rate = 0.0;
+bool parseRate(const std::string& text, double* rate, std::string* err) {
+    double value = 0.0;
     const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, rate);
-    if (error != std::errc() || stop != end || !(rate >= kMinRate && rate <= kMaxRate)) {
-        throw std::invalid_argument("--rate wants frames per second from 1 to 1000, not '" + text +
-                                    "'");
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || !(value >= kMinRate && value <= kMaxRate)) {
+        return fail(err, "--rate wants frames per second from 1 to 1000, not '" + text + "'");
     }
-    return rate;
+    *rate = value;
+    return true;
 }
 
 // A value is the word after the option or after its "="; an empty word is
@@ -136,70 +137,83 @@ std::unique_ptr<CLI::App> describeCommandLine(HostOptions& options, OptionWords&
     return app;
 }
 
-// The one value of an option that takes one, if it was given.
-std::optional<std::string> onlyValue(const std::vector<std::string>& given, const char* option) {
+// The one value of an option that takes one, if it was given, in *value.
+bool onlyValue(const std::vector<std::string>& given, const char* option,
+               std::optional<std::string>* value, std::string* err) {
     if (given.size() > 1) {
-        throw std::invalid_argument(std::string(option) + " is given " +
-                                    std::to_string(given.size()) +
-                                    " times; it takes one value, so say which");
+        return fail(err, std::string(option) + " is given " + std::to_string(given.size()) +
+                             " times; it takes one value, so say which");
     }
-    if (given.empty()) {
-        return std::nullopt;
+    if (!given.empty()) {
+        *value = given.front();
     }
-    return given.front();
+    return true;
+}
+
+// The tape's options go with it, and with what a tape's run leaves out.
+bool tapeOptionsFit(const HostOptions& options, std::string* err) {
+    if (options.compare.size() > 2) {
+        return fail(err, "--compare is given more than once; it takes two files, once");
+    }
+    if (!options.compare.empty() && !options.tape) {
+        return fail(err, "--compare needs a tape to run through both: --tape FILE");
+    }
+    if (options.tape && options.script) {
+        return fail(err,
+                    "--tape and --script are two ways to run; give one (a script may say 'pad "
+                    "play')");
+    }
+    if (options.tape && options.configFile) {
+        return fail(err,
+                    "--tape runs write no settings file; give settings to read with --exec FILE");
+    }
+    return true;
 }
 
 // Moves the checked words into options.
-void applyWords(const OptionWords& words, HostOptions& options) {
-    options.script = onlyValue(words.script, "--script");
-    options.tape = onlyValue(words.tape, "--tape");
-    if (auto file = onlyValue(words.configFile, "--config")) {
-        options.configFile = std::move(*file);
+bool applyWords(const OptionWords& words, HostOptions* options, std::string* err) {
+    std::optional<std::string> configFile;
+    std::optional<std::string> moduleFolder;
+    std::optional<std::string> rate;
+    if (!onlyValue(words.script, "--script", &options->script, err) ||
+        !onlyValue(words.tape, "--tape", &options->tape, err) ||
+        !onlyValue(words.configFile, "--config", &configFile, err) ||
+        !onlyValue(words.moduleFolder, "--module-dir", &moduleFolder, err) ||
+        !onlyValue(words.rate, "--rate", &rate, err) ||
+        (rate && !parseRate(*rate, &options->framesPerSecond, err))) {
+        return false;
     }
-    if (auto folder = onlyValue(words.moduleFolder, "--module-dir")) {
-        options.moduleFolder = std::move(*folder);
+    if (configFile) {
+        options->configFile = std::move(*configFile);
     }
-    if (const auto rate = onlyValue(words.rate, "--rate")) {
-        options.framesPerSecond = parseRate(*rate);
+    if (moduleFolder) {
+        options->moduleFolder = std::move(*moduleFolder);
     }
-    options.echo = !words.noEcho;
-    if (options.compare.size() > 2) {
-        throw std::invalid_argument("--compare is given more than once; it takes two files, once");
-    }
-    if (!options.compare.empty() && !options.tape) {
-        throw std::invalid_argument("--compare needs a tape to run through both: --tape FILE");
-    }
-    if (options.tape && options.script) {
-        throw std::invalid_argument(
-            "--tape and --script are two ways to run; give one (a script may say 'pad play')");
-    }
-    if (options.tape && options.configFile) {
-        throw std::invalid_argument(
-            "--tape runs write no settings file; give settings to read with --exec FILE");
-    }
+    options->echo = !words.noEcho;
+    return tapeOptionsFit(*options, err);
 }
 
 }  // namespace
 
-HostOptions parseHostOptions(const std::vector<std::string>& args) {
-    HostOptions options;
+bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options,
+                      std::string* err) {
+    *options = HostOptions();
     OptionWords words;
-    const auto app = describeCommandLine(options, words);
-    // CLI11 takes the words last first.
+    const auto app = describeCommandLine(*options, words);
+    // CLI11 takes the words last first, and says what it refuses by throwing.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app->parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        options.help = true;
-        return options;
+        options->help = true;
+        return true;
     } catch (const CLI::ParseError& failure) {
-        throw std::invalid_argument(failure.what());
+        return fail(err, failure.what());
     }
     if (const auto extras = app->remaining(); !extras.empty()) {
-        throw std::invalid_argument("unknown argument '" + extras.front() + "' (see --help)");
+        return fail(err, "unknown argument '" + extras.front() + "' (see --help)");
     }
-    applyWords(words, options);
-    return options;
+    return applyWords(words, options, err);
 }
 
 std::string hostUsage() {

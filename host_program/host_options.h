@@ -24,9 +24,9 @@ struct HostOptions {
     bool version = false;
 };
 
-// Parses the command line; throws std::invalid_argument with a message that
-// names the offending argument.
-HostOptions parseHostOptions(const std::vector<std::string>& args);
+// Parses the command line into *options; false when it cannot be used,
+// *err naming the offending argument and what is wrong with it.
+bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options, std::string* err);
 
 // The --help text, made from the same description the parser reads.
 std::string hostUsage();

@@ -23,6 +23,7 @@ namespace host_program {
 
 struct SessionSettings {
     std::filesystem::path moduleFolder;
+    // One that has passed usableSettingsFile.
     std::optional<std::filesystem::path> configFile;
     bool trace = false;
     // The rate of the frames, as tapes recorded in this run say they were taken.
@@ -51,18 +52,17 @@ public:
     ControllerBay& controllers() { return controllers_; }
 
     // Reads the settings file, if there is one; false when a line of it
-    // failed or it cannot be read. Throws SettingsRefused (from the
-    // constructor) for a settings file that is not a regular file.
+    // failed or it cannot be read (each said why).
     bool readConfig() { return settings_.read(); }
     // Start-up is over: says which settings lines still wait for a plug-in.
     void finishStart() { settings_.reportWaiting(); }
     // Saves the settings file (unless quit did), unloads every plug-in and
     // unplugs the virtual pads. Safe to call twice. Returns false when the
-    // settings could not be saved.
+    // settings could not be saved (and said why).
     bool shutdown();
 
     // Runs the console lines of a file (see FileRunner::exec).
-    bool exec(const std::string& file) { return files_.exec(file); }
+    bool exec(const std::string& file, std::string* err) { return files_.exec(file, err); }
 
     // quit, exit and Ctrl-D (see SettingsKeeper::requestQuit).
     bool requestQuit() { return settings_.requestQuit(); }

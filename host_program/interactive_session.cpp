@@ -21,27 +21,42 @@ constexpr auto kMaxLag = std::chrono::milliseconds(250);
 void registerInteractiveCommands(HostSession& session, LiveView& live, bool& paused) {
     Console& console = session.console();
     console.addCommand("pause", "Stop the frame loop (frames N still steps)",
-                       [&paused](const CommandArgs& args) {
-                           expectArgCount(args, 0, 0, "pause");
+                       [&paused](const CommandArgs& args, std::string* err) {
+                           if (!expectArgCount(args, 0, 0, "pause", err)) {
+                               return false;
+                           }
                            paused = true;
                            return true;
                        });
-    console.addCommand("resume", "Start the frame loop again", [&paused](const CommandArgs& args) {
-        expectArgCount(args, 0, 0, "resume");
-        paused = false;
-        return true;
-    });
-    console.addCommand("live", "Show the controller values and each slot's last line live (on/off)",
-                       [&live](const CommandArgs& args) {
-                           expectArgCount(args, 1, 1, "live on|off");
-                           live.setEnabled(parseSwitch(args[0], "live"));
+    console.addCommand("resume", "Start the frame loop again",
+                       [&paused](const CommandArgs& args, std::string* err) {
+                           if (!expectArgCount(args, 0, 0, "resume", err)) {
+                               return false;
+                           }
+                           paused = false;
                            return true;
                        });
-    console.addCommand("clear", "Clear the screen (Ctrl-L)", [&live](const CommandArgs& args) {
-        expectArgCount(args, 0, 0, "clear");
-        live.clearScreen();
-        return true;
-    });
+    console.addCommand("live", "Show the controller values and each slot's last line live (on/off)",
+                       [&live](const CommandArgs& args, std::string* err) {
+                           bool on = false;
+                           if (!expectArgCount(args, 1, 1, "live on|off", err) ||
+                               !parseSwitch(args[0], "live", &on, err)) {
+                               return false;
+                           }
+                           if (on) {
+                               return live.switchOn(err);
+                           }
+                           live.switchOff();
+                           return true;
+                       });
+    console.addCommand("clear", "Clear the screen (Ctrl-L)",
+                       [&live](const CommandArgs& args, std::string* err) {
+                           if (!expectArgCount(args, 0, 0, "clear", err)) {
+                               return false;
+                           }
+                           live.clearScreen();
+                           return true;
+                       });
 }
 
 std::function<Completion(std::string_view)> completerFor(HostSession& session,
@@ -143,7 +158,7 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
         }
         live.refresh();
     }
-    live.setEnabled(false);
+    live.switchOff();
     if (!historyFile.empty()) {
         writeHistory(historyFile, terminal.history(), session.output());
     }

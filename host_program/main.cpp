@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 
+#include "console/failure.h"
 #include "console/interrupts.h"
 #include "host_options.h"
 #include "host_session.h"
@@ -37,12 +37,13 @@ int runScriptMode(HostSession& session, const HostOptions& options) {
     if (name == "-") {
         return runScript(session, *standardInputLines(), settings);
     }
-    OpenedLines opened = openLines(name);
-    if (!opened.reader) {
-        session.output().error("cannot open the script " + name + ": " + opened.error);
+    std::unique_ptr<LineReader> reader;
+    std::string err;
+    if (!openLines(name, &reader, &err)) {
+        session.output().error("cannot open the script " + name + ": " + err);
         return 2;
     }
-    return runScript(session, *opened.reader, settings);
+    return runScript(session, *reader, settings);
 }
 
 // The code of a script run, once the session has shut down: a failed save
@@ -54,16 +55,20 @@ int scriptExitCode(int code, bool saved) {
     return code == 0 && !saved ? 1 : code;
 }
 
-int run(const HostOptions& options) {
-    catchInterrupts();
+// Whether a --module-dir and the settings file are ones the host can use;
+// false, *err saying why, when not.
+bool usableFiles(const HostOptions& options, const SessionSettings& settings, std::string* err) {
     std::error_code noFolder;
     if (options.moduleFolder && !std::filesystem::is_directory(*options.moduleFolder, noFolder)) {
         const bool somethingElse = std::filesystem::exists(*options.moduleFolder, noFolder);
-        writeToStandardStreams("error: --module-dir " + options.moduleFolder->string() +
-                                   (somethingElse ? ": it is not a folder" : ": no such folder"),
-                               true);
-        return 2;
+        return fail(err, "--module-dir " + options.moduleFolder->string() +
+                             (somethingElse ? ": it is not a folder" : ": no such folder"));
     }
+    return !settings.configFile || usableSettingsFile(*settings.configFile, err);
+}
+
+int run(const HostOptions& options) {
+    catchInterrupts();
     // A tape's run reads nothing from standard input, terminal or not.
     const bool tapeMode = options.tape.has_value();
     const bool scriptMode = !tapeMode && (options.script.has_value() || !standardInputIsTerminal());
@@ -72,33 +77,32 @@ int run(const HostOptions& options) {
     settings.trace = options.trace;
     settings.framesPerSecond = options.framesPerSecond;
     settings.confirmUnsavedQuit = !scriptMode && !tapeMode;
-    if (!options.compare.empty()) {
-        return runCompare(options, settings);
-    }
     if (options.configFile) {
         settings.configFile = options.configFile;
     } else if (!options.noConfig && !scriptMode && !tapeMode) {
         settings.configFile = defaultConfigFile();
     }
-    std::optional<HostSession> session;
-    try {
-        session.emplace(settings);
-    } catch (const SettingsRefused& refused) {
-        writeToStandardStreams(std::string("error: ") + refused.what(), true);
+    std::string err;
+    if (!usableFiles(options, settings, &err)) {
+        ConsoleOutput().error(err);
         return 2;
     }
+    if (!options.compare.empty()) {
+        return runCompare(options, settings);
+    }
+    HostSession session(settings);
 
     if (tapeMode) {
-        return runTape(*session, options);
+        return runTape(session, options);
     }
     if (scriptMode) {
-        if (!startUp(*session, options.loads, options.execs)) {
-            session->output().error("start-up failed; the script does not run");
-            session->shutdown();
+        if (!startUp(session, options.loads, options.execs)) {
+            session.output().error("start-up failed; the script does not run");
+            session.shutdown();
             return scriptExitCode(1, true);
         }
-        const int code = runScriptMode(*session, options);
-        const bool saved = session->shutdown();
+        const int code = runScriptMode(session, options);
+        const bool saved = session.shutdown();
         return scriptExitCode(code, saved);
     }
     const auto terminal = openTerminal("stickweaver> ");
@@ -108,8 +112,8 @@ int run(const HostOptions& options) {
     if (settings.configFile) {
         interactive.historyFile = settings.configFile->parent_path() / "host.history";
     }
-    interactive.atStart = [&session, &options] { startUp(*session, options.loads, options.execs); };
-    return runInteractive(*session, *terminal, interactive);
+    interactive.atStart = [&session, &options] { startUp(session, options.loads, options.execs); };
+    return runInteractive(session, *terminal, interactive);
 }
 
 }  // namespace
@@ -122,10 +126,9 @@ int main(int argc, char** argv) {
 #endif
     std::vector<std::string> args(argv + 1, argv + argc);
     HostOptions options;
-    try {
-        options = parseHostOptions(args);
-    } catch (const std::invalid_argument& failure) {
-        std::fprintf(stderr, "stickweaver-host: %s\n", failure.what());
+    std::string err;
+    if (!parseHostOptions(args, &options, &err)) {
+        ConsoleOutput().error(err);
         return 2;
     }
     if (options.help) {

@@ -2,7 +2,6 @@
 
 #include <csignal>
 
-#include "console/command_args.h"
 #include "console/interrupts.h"
 #include "console/read_lines.h"
 
@@ -11,11 +10,12 @@ namespace host_program {
 int runScript(HostSession& session, LineReader& in, const ScriptSettings& settings) {
     ConsoleOutput& output = session.output();
     std::size_t firstError = 0;
-    const LinesOutcome outcome = readLines(
+    std::size_t lastLine = 0;
+    const bool readToEnd = readLines(
         in, settings.name, output,
         [&](const InputLine& line, std::size_t number) {
             if (settings.echo && line.text.find_first_not_of(" \t") != std::string::npos) {
-                output.info("> " + visibleText(line.text));
+                output.info("> " + line.text);
             }
             if (!session.console().run(line.text) && firstError == 0) {
                 firstError = number;
@@ -25,17 +25,17 @@ int runScript(HostSession& session, LineReader& in, const ScriptSettings& settin
             }
             return !session.quitRequested();
         },
-        [] { return workShouldStop(); });
+        [] { return workShouldStop(); }, TooLongLine::Ends, &lastLine);
     const auto stopHere = [&](std::size_t line, const std::string& why) {
         const auto place = output.at(settings.name, line);
         output.error(why);
     };
     if (workShouldStop()) {
-        stopHere(outcome.lastLine, "the script stops: " + stopCause());
+        stopHere(lastLine, "the script stops: " + stopCause());
         return exitCodeForSignal(leaveSignal() != 0 ? leaveSignal() : SIGINT);
     }
-    if (outcome.refused) {
-        stopHere(outcome.lastLine, "the script stops here");
+    if (!readToEnd) {
+        stopHere(lastLine, "the script stops here");
         return 1;
     }
     if (firstError == 0) {

@@ -1,32 +1,25 @@
 #include "start_up.h"
 
-#include <stdexcept>
-
 #include "stickweaver/templates/console_names.h"
 
 namespace host_program {
-namespace {
-
-// Loads a module named on the command line, as "load" would; false when
-// it failed (and said why).
-bool loadModule(HostSession& session, const std::string& module) {
-    try {
-        return session.registry().load(module);
-    } catch (const std::exception& failure) {
-        return session.console().fail(failure.what());
-    }
-}
-
-}  // namespace
 
 bool startUp(HostSession& session, const std::vector<std::string>& loads,
              const std::vector<std::string>& execs) {
     bool succeeded = session.readConfig();
+    const auto reported = [&session](bool done, const std::string& err) {
+        if (!done && !err.empty()) {
+            session.output().error(err);
+        }
+        return done;
+    };
     for (const auto& module : loads) {
-        succeeded = loadModule(session, module) && succeeded;
+        std::string err;
+        succeeded = reported(session.registry().load(module, &err), err) && succeeded;
     }
     for (const auto& file : execs) {
-        succeeded = session.exec(file) && succeeded;
+        std::string err;
+        succeeded = reported(session.exec(file, &err), err) && succeeded;
     }
     session.finishStart();
     return succeeded;

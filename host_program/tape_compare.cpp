@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "console/command_args.h"
 #include "console/interrupts.h"
 #include "start_up.h"
 #include "tools/trace.h"
@@ -34,7 +33,7 @@ struct Side {
 std::unique_ptr<Side> startSide(const std::string& file, const HostOptions& options,
                                 const SessionSettings& settings, int slot) {
     auto side = std::make_unique<Side>();
-    side->name = visibleText(file);
+    side->name = file;
     side->session = std::make_unique<HostSession>(settings);
     HostSession& session = *side->session;
     Side* self = side.get();
@@ -130,10 +129,6 @@ std::string rowText(const Row& row) {
     return "  " + padded(row.left) + " | " + row.right;
 }
 
-void print(const std::string& line) {
-    writeToStandardStreams(line, false);
-}
-
 std::string frameHeading(std::uint64_t number, const tape::Frame& frame) {
     return "frame " + std::to_string(number) + ": " +
            (frame ? "pad " + tape::frameText(frame) : std::string("no controller"));
@@ -142,18 +137,20 @@ std::string frameHeading(std::uint64_t number, const tape::Frame& frame) {
 }  // namespace
 
 int runCompare(const HostOptions& options, const SessionSettings& settings) {
+    ConsoleOutput output;
 #if defined(_WIN32)
     (void)settings;
-    writeToStandardStreams(
-        "error: --compare plays --tape " + visibleText(*options.tape) +
-            " into a virtual pad; this Windows build reads XInput, which takes real controllers "
-            "only",
-        true);
+    output.error("--compare plays --tape " + *options.tape +
+                 " into a virtual pad; this Windows build reads XInput, which takes real "
+                 "controllers only");
     return 2;
 #else
-    ConsoleOutput output;
-    auto source = TapeSource::open(*options.tape, output);
+    std::string err;
+    auto source = TapeSource::open(*options.tape, output, &err);
     if (!source) {
+        if (!err.empty()) {
+            output.error(err);
+        }
         return 2;
     }
     const int slot = source->header().slot;
@@ -162,8 +159,9 @@ int runCompare(const HostOptions& options, const SessionSettings& settings) {
     if (!second) {
         return 2;
     }
-    auto player = TapePlayer::start(std::move(source), slot, std::nullopt, output);
+    auto player = TapePlayer::start(std::move(source), slot, std::nullopt, output, &err);
     if (!player) {
+        output.error(err);
         return 2;
     }
     std::uint64_t differing = 0;
@@ -177,11 +175,11 @@ int runCompare(const HostOptions& options, const SessionSettings& settings) {
             continue;
         }
         if (differing++ == 0) {
-            print("  " + padded(first->name) + " | " + second->name);
+            output.info("  " + padded(first->name) + " | " + second->name);
         }
-        print(frameHeading(player->source().position(), player->playedFrame()));
+        output.info(frameHeading(player->source().position(), player->playedFrame()));
         for (const Row& row : differingRows(first->deliveries, second->deliveries)) {
-            print(rowText(row));
+            output.info(rowText(row));
         }
     }
     const std::uint64_t frames = player->source().position();
@@ -196,8 +194,8 @@ int runCompare(const HostOptions& options, const SessionSettings& settings) {
     if (differing == 0) {
         return 0;
     }
-    print(first->name + " and " + second->name + " differ in " + std::to_string(differing) +
-          " of " + std::to_string(frames) + " frames");
+    output.info(first->name + " and " + second->name + " differ in " + std::to_string(differing) +
+                " of " + std::to_string(frames) + " frames");
     return 1;
 #endif
 }

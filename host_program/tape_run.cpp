@@ -58,8 +58,12 @@ int playTape(HostSession& session, const HostOptions& options) {
     std::setvbuf(stdout, block, _IOFBF, sizeof block);
     session.output().setWriter(writeInBlocks);
     session.host().gameState().mode = host::GameMode::Freeplay;
-    auto source = TapeSource::open(*options.tape, session.output());
+    std::string err;
+    auto source = TapeSource::open(*options.tape, session.output(), &err);
     if (!source) {
+        if (!err.empty()) {
+            session.output().error(err);
+        }
         session.shutdown();
         return 2;
     }
@@ -70,7 +74,8 @@ int playTape(HostSession& session, const HostOptions& options) {
         return 1;
     }
     lockControllerSlot(session, slot);
-    if (!session.controllers().playTape(slot, std::move(source))) {
+    if (!session.controllers().playTape(slot, std::move(source), &err)) {
+        session.output().error(err);
         session.shutdown();
         return 2;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/command_args.h"
+#include "console/failure.h"
 
 namespace host_program {
 namespace {
@@ -22,8 +23,10 @@ bool printHelp(Console& console) {
     return true;
 }
 
-bool printVariables(Console& console, const CommandArgs& args) {
-    expectArgCount(args, 0, 1, "cvarlist [PREFIX]");
+bool printVariables(Console& console, const CommandArgs& args, std::string* err) {
+    if (!expectArgCount(args, 0, 1, "cvarlist [PREFIX]", err)) {
+        return false;
+    }
     const std::string prefix = args.empty() ? "" : args[0];
     std::size_t shown = 0;
     for (const auto& variable : console.host().variables()) {
@@ -45,18 +48,21 @@ bool printVariables(Console& console, const CommandArgs& args) {
 
 void registerBuiltinCommands(Console& console) {
     console.addCommand("help", "List every command with a one-line description",
-                       [&console](const CommandArgs&) { return printHelp(console); });
-    console.addCommand(
-        "cvarlist", "List console variables (optionally those starting with a prefix)",
-        [&console](const CommandArgs& args) { return printVariables(console, args); });
-    console.addCommand("echo", "Print the words that follow", [&console](const CommandArgs& args) {
-        console.output().info(joinWords(args));
-        return true;
-    });
+                       [&console](const CommandArgs&, std::string*) { return printHelp(console); });
+    console.addCommand("cvarlist",
+                       "List console variables (optionally those starting with a prefix)",
+                       [&console](const CommandArgs& args, std::string* err) {
+                           return printVariables(console, args, err);
+                       });
+    console.addCommand("echo", "Print the words that follow",
+                       [&console](const CommandArgs& args, std::string*) {
+                           console.output().info(joinWords(args));
+                           return true;
+                       });
     for (const char* name : {"clear", "live", "pause", "resume"}) {
         console.addCommand(
-            name, "Only in the interactive console", [&console, name](const CommandArgs&) {
-                return console.fail(std::string(name) + " works only in the interactive console");
+            name, "Only in the interactive console", [name](const CommandArgs&, std::string* err) {
+                return fail(err, std::string(name) + " works only in the interactive console");
             });
     }
 }

@@ -2,23 +2,19 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace host_program {
 
-// Argument helpers for console commands; each throws CommandError with a line
-// that says what was expected.
-void expectArgCount(const std::vector<std::string>& args, std::size_t min, std::size_t max,
-                    const std::string& usage);
-std::int64_t parseInteger(const std::string& text, std::int64_t min, std::int64_t max,
-                          const std::string& what);
-// "on"/"off", "1"/"0", "true"/"false".
-bool parseSwitch(const std::string& text, const std::string& what);
+// Argument helpers for console commands: each returns false with *err saying
+// what was expected (see failure.h), so a handler chains them with &&.
+bool expectArgCount(const std::vector<std::string>& args, std::size_t min, std::size_t max,
+                    const std::string& usage, std::string* err);
+// A whole number from min to max in *value; what names it in the refusal.
+bool parseInteger(const std::string& text, std::int64_t min, std::int64_t max,
+                  const std::string& what, std::int64_t* value, std::string* err);
+// "on"/"off", "1"/"0", "true"/"false" in *value.
+bool parseSwitch(const std::string& text, const std::string& what, bool* value, std::string* err);
 std::string joinWords(const std::vector<std::string>& words, std::size_t first = 0);
-// Text as an error line shows it: a control byte (a NUL, which would end a
-// message early, or an escape that would drive the terminal) is written as
-// \0, \r, \n or \xNN. A tab stays.
-std::string visibleText(std::string_view text);
 
 }  // namespace host_program

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "console/visible_text.h"
+
 namespace host_program {
 namespace {
 
@@ -141,6 +143,14 @@ Completion completeWord(std::string_view beforeCursor, const CompletionSources& 
         return completeFrom(std::move(names), command.typed);
     }
     return {};
+}
+
+std::string listedChoices(const std::vector<std::string>& choices) {
+    std::string listed;
+    for (const std::string& choice : choices) {
+        listed += visibleText(choice) + "  ";
+    }
+    return listed;
 }
 
 }  // namespace host_program

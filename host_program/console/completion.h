@@ -31,6 +31,10 @@ struct CompletionSources {
 // get their common beginning, or are listed.
 Completion completeWord(std::string_view beforeCursor, const CompletionSources& sources);
 
+// The choices as a terminal lists them on one line, two blanks apart: file
+// names are anyone's bytes, so they are escaped (see visibleText).
+std::string listedChoices(const std::vector<std::string>& choices);
+
 // The entries of a folder whose names start as typed, as the player would go
 // on typing them: "dir/na" gives "dir/name", folders end in '/'.
 std::vector<std::string> fileNamesStartingWith(std::string_view typed);

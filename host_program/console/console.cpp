@@ -3,8 +3,6 @@
 #include <exception>
 #include <utility>
 
-#include "console/command_error.h"
-
 namespace host_program {
 
 Console::Console(std::shared_ptr<host::HostModel> host, ConsoleOutput& output)
@@ -13,17 +11,21 @@ Console::Console(std::shared_ptr<host::HostModel> host, ConsoleOutput& output)
 void Console::addCommand(std::string name, std::string description, Handler handler) {
     host_->registerCommand(std::move(name), std::move(description),
                            [this, handler = std::move(handler)](const CommandArgs& args) {
+                               std::string err;
                                try {
-                                   return handler(args);
+                                   if (handler(args, &err)) {
+                                       return true;
+                                   }
                                } catch (const std::exception& failure) {
-                                   return fail(failure.what());
+                                   // Nothing here throws on purpose; the standard library may
+                                   // (out of memory, say), and the command fails with its words.
+                                   err = failure.what();
                                }
+                               if (!err.empty()) {
+                                   output_.error(callerPrefix() + err);
+                               }
+                               return false;
                            });
-}
-
-bool Console::fail(std::string_view why) {
-    output_.error(callerPrefix() + std::string(why));
-    return false;
 }
 
 std::string Console::callerPrefix() const {

@@ -13,27 +13,22 @@ namespace host_program {
 
 using CommandArgs = std::vector<std::string>;
 
-// The host model's console as the host program uses it. A line fails when
-// one of its commands fails, and a command says so itself: its handler
-// returns whether it succeeded, having reported why not through fail().
+// The host model's console as the host program uses it, and the reporter of
+// its commands' failures: a handler returns whether it succeeded, and when
+// not, *err says why (see failure.h); the console writes that as one error
+// line, which names the plug-in when a plug-in ran the command.
 class Console {
 public:
-    using Handler = std::function<bool(const CommandArgs&)>;
+    using Handler = std::function<bool(const CommandArgs& args, std::string* err)>;
 
     Console(std::shared_ptr<host::HostModel> host, ConsoleOutput& output);
 
-    // Registers a host command. A CommandError (or any exception) thrown by
-    // the handler, as the argument helpers throw, is reported through fail()
-    // and fails the command the same way.
+    // Registers a host command.
     void addCommand(std::string name, std::string description, Handler handler);
 
-    // Reports why a command failed as one error line, which names the
-    // plug-in when a plug-in ran the command. Returns false, for the handler
-    // to return.
-    bool fail(std::string_view why);
-
     // Runs one console line. Blank lines and lines starting with '#' or "//"
-    // do nothing. Returns false when a command of the line failed.
+    // do nothing. Returns false when a command of the line failed, having
+    // said why.
     bool run(std::string_view line);
 
     // "plug-in 'NAME': " while a plug-in's line runs, else "": what errors

@@ -1,7 +1,7 @@
 #include "console/console_output.h"
 
-#include "console/command_args.h"
 #include "console/interrupts.h"
+#include "console/visible_text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -16,7 +16,7 @@ void ConsoleOutput::setWriter(Writer writer) {
 }
 
 void ConsoleOutput::info(std::string_view line) {
-    writer_(line, false);
+    writer_(visibleText(line), false);
 }
 
 void ConsoleOutput::error(std::string_view message) {

@@ -10,8 +10,11 @@
 namespace host_program {
 
 // Where every line the host prints goes: plain standard streams in script
-// mode, above the prompt when a terminal front end is active. Whether a line
-// failed is not its business: the command that failed says so (see Console).
+// mode, above the prompt when a terminal front end is active. Every line is
+// passed through visibleText on its way, so no byte a user, a file or a
+// plug-in wrote reaches the terminal as a command to it. Whether a line
+// failed is not its business: the command that failed says so (see
+// failure.h).
 class ConsoleOutput {
 public:
     using Writer = std::function<void(std::string_view line, bool isError)>;
@@ -21,8 +24,8 @@ public:
     void setWriter(Writer writer);
 
     void info(std::string_view line);
-    // Writes "error: ", the place being run ("FILE:LINE: ") if any, and the
-    // message to the error stream, control bytes made visible (visibleText).
+    // The one form of an error line, on the error stream: "error: ", the
+    // place being run ("FILE:LINE: ") if any, then what failed and why.
     void error(std::string_view message);
 
     // Names the file and line being run for as long as it lives; the

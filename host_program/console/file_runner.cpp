@@ -1,6 +1,7 @@
 #include "console/file_runner.h"
 
 #include "console/command_args.h"
+#include "console/failure.h"
 #include "console/interrupts.h"
 #include "console/read_lines.h"
 
@@ -12,45 +13,45 @@ constexpr int kMaxExecDepth = 16;
 }  // namespace
 
 void FileRunner::registerCommand() {
-    console_.addCommand("exec", "Run the console lines of a file", [this](const CommandArgs& args) {
-        expectArgCount(args, 1, 1, "exec FILE");
-        return exec(args[0]);
-    });
+    console_.addCommand("exec", "Run the console lines of a file",
+                        [this](const CommandArgs& args, std::string* err) {
+                            return expectArgCount(args, 1, 1, "exec FILE", err) &&
+                                   exec(args[0], err);
+                        });
 }
 
-bool FileRunner::exec(const std::string& file) {
-    const std::string shown = visibleText(file);
+bool FileRunner::exec(const std::string& file, std::string* err) {
     if (depth_ >= kMaxExecDepth) {
-        return console_.fail("exec " + shown + ": files run each other too deep (" +
+        return fail(err, "exec " + file + ": files run each other too deep (" +
                              std::to_string(kMaxExecDepth) + " levels)");
     }
-    OpenedLines opened = openLines(file);
-    if (!opened.reader) {
-        return console_.fail("exec " + shown + ": cannot open it: " + opened.error);
+    std::unique_ptr<LineReader> reader;
+    std::string why;
+    if (!openLines(file, &reader, &why)) {
+        return fail(err, "exec " + file + ": cannot open it: " + why);
     }
     ++depth_;
     std::size_t firstFailure = 0;
-    const LinesOutcome outcome = readLines(
-        *opened.reader, shown, console_.output(),
+    std::size_t lastLine = 0;
+    const bool readToEnd = readLines(
+        *reader, file, console_.output(),
         [&](const InputLine& line, std::size_t number) {
             if (!console_.run(line.text) && firstFailure == 0) {
                 firstFailure = number;
             }
             return !leaving_();
         },
-        [] { return workShouldStop(); });
+        [] { return workShouldStop(); }, TooLongLine::Ends, &lastLine);
     --depth_;
-    if (outcome.stopped && workShouldStop()) {
-        return console_.fail("exec " + shown + ": " + stopCause() + " stopped it at line " +
-                             std::to_string(outcome.lastLine));
+    if (workShouldStop()) {
+        return fail(err, "exec " + file + ": " + stopCause() + " stopped it at line " +
+                             std::to_string(lastLine));
     }
-    if (outcome.refused) {
-        return console_.fail("exec " + shown + ": stopped at line " +
-                             std::to_string(outcome.lastLine));
+    if (!readToEnd) {
+        return fail(err, "exec " + file + ": stopped at line " + std::to_string(lastLine));
     }
     if (firstFailure != 0) {
-        return console_.fail("exec " + shown + ": line " + std::to_string(firstFailure) +
-                             " failed");
+        return fail(err, "exec " + file + ": line " + std::to_string(firstFailure) + " failed");
     }
     return true;
 }

@@ -17,10 +17,10 @@ public:
 
     void registerCommand();
 
-    // Runs the lines of file. When a line failed, or a Ctrl-C or an
-    // over-long line stopped it, says which line through the console and
-    // returns false.
-    bool exec(const std::string& file);
+    // Runs the lines of file. False when a line failed, or a Ctrl-C or an
+    // over-long line stopped it: *err names the line (the line itself has
+    // said what went wrong).
+    bool exec(const std::string& file, std::string* err);
 
 private:
     Console& console_;

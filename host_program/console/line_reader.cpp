@@ -1,5 +1,6 @@
 #include "console/line_reader.h"
 
+#include "console/failure.h"
 #include "terminal/descriptor_io.h"
 
 #include <fcntl.h>
@@ -111,13 +112,15 @@ LineReader::~LineReader() {
     }
 }
 
-std::optional<InputLine> LineReader::next(const std::function<bool()>& stopWaiting) {
+bool LineReader::next(std::optional<InputLine>* line, std::string* err,
+                      const std::function<bool()>& stopWaiting) {
+    line->reset();
     for (;;) {
-        if (auto line = assembler_.next()) {
-            return line;
+        if ((*line = assembler_.next())) {
+            return true;
         }
         if (ended_) {
-            return std::nullopt;
+            return true;
         }
         const long count = readFrom(descriptor_, chunk_.data(), chunk_.size());
         if (count > 0) {
@@ -126,30 +129,28 @@ std::optional<InputLine> LineReader::next(const std::function<bool()>& stopWaiti
         }
         if (count < 0 && errno == EINTR) {
             if (stopWaiting && stopWaiting()) {
-                return std::nullopt;
+                return true;
             }
             continue;
         }
         ended_ = true;
         if (count < 0) {
-            error_ = std::generic_category().message(errno);
-            return std::nullopt;
+            return fail(err, std::generic_category().message(errno));
         }
-        return assembler_.finish();
+        *line = assembler_.finish();
+        return true;
     }
 }
 
-OpenedLines openLines(const std::filesystem::path& path) {
-    OpenedLines opened;
+bool openLines(const std::filesystem::path& path, std::unique_ptr<LineReader>* reader,
+               std::string* err) {
     if (path.native().find(std::filesystem::path::value_type{}) !=
         std::filesystem::path::string_type::npos) {
-        opened.error = "a file name cannot hold a NUL byte";
-        return opened;
+        return fail(err, "a file name cannot hold a NUL byte");
     }
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        opened.error = "it is a folder, not a file of lines";
-        return opened;
+        return fail(err, "it is a folder, not a file of lines");
     }
 #if defined(_WIN32)
     const int descriptor = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
@@ -157,11 +158,10 @@ OpenedLines openLines(const std::filesystem::path& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 #endif
     if (descriptor < 0) {
-        opened.error = std::generic_category().message(errno);
-        return opened;
+        return fail(err, std::generic_category().message(errno));
     }
-    opened.reader = std::make_unique<LineReader>(descriptor, true);
-    return opened;
+    *reader = std::make_unique<LineReader>(descriptor, true);
+    return true;
 }
 
 std::optional<std::string> notARegularFile(const std::filesystem::path& path) {
@@ -187,11 +187,10 @@ std::optional<std::string> notARegularFile(const std::filesystem::path& path) {
     }
 }
 
-OpenedRegularLines openRegularLines(const std::filesystem::path& path) {
-    OpenedRegularLines opened;
+bool openRegularLines(const std::filesystem::path& path, std::unique_ptr<LineReader>* reader,
+                      std::string* err) {
     if (const auto kind = notARegularFile(path)) {
-        opened.error = "it is " + *kind + ", not a regular file";
-        return opened;
+        return fail(err, "it is " + *kind + ", not a regular file");
     }
 #if defined(_WIN32)
     const int descriptor = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
@@ -200,21 +199,21 @@ OpenedRegularLines openRegularLines(const std::filesystem::path& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 #endif
     if (descriptor < 0) {
-        opened.notFound = errno == ENOENT;
-        opened.error = std::generic_category().message(errno);
-        return opened;
+        if (errno == ENOENT) {
+            return true;
+        }
+        return fail(err, std::generic_category().message(errno));
     }
 #if !defined(_WIN32)
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         closeDescriptor(descriptor);
-        opened.error = "it is not a regular file";
-        return opened;
+        return fail(err, "it is not a regular file");
     }
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
 #endif
-    opened.reader = std::make_unique<LineReader>(descriptor, true);
-    return opened;
+    *reader = std::make_unique<LineReader>(descriptor, true);
+    return true;
 }
 
 std::unique_ptr<LineReader> standardInputLines() {

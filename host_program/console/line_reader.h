@@ -50,10 +50,11 @@ private:
 class LineSource {
 public:
     virtual ~LineSource() = default;
-    // The next line, or nothing at the end, on a read error (error() says
-    // which) or when stopWaiting answers true while the source waits.
-    virtual std::optional<InputLine> next(const std::function<bool()>& stopWaiting) = 0;
-    virtual const std::string& error() const = 0;
+    // Puts the next line in *line, or leaves it empty at the end of the input
+    // or when stopWaiting answers true while the source waits. Returns false
+    // on a read error, *err saying which; nothing comes after one.
+    virtual bool next(std::optional<InputLine>* line, std::string* err,
+                      const std::function<bool()>& stopWaiting) = 0;
 };
 
 // Lines from a file descriptor: a regular file, a pipe, a FIFO or a device.
@@ -65,11 +66,10 @@ public:
     LineReader& operator=(const LineReader&) = delete;
     ~LineReader() override;
 
-    // The next line, or nothing at the end of the input, on a read error
-    // (error() says which) or when stopWaiting answers true while a read is
-    // held up by a signal.
-    std::optional<InputLine> next(const std::function<bool()>& stopWaiting = {}) override;
-    const std::string& error() const override { return error_; }
+    // See LineSource::next; stopWaiting is asked when a read is held up by
+    // a signal.
+    bool next(std::optional<InputLine>* line, std::string* err,
+              const std::function<bool()>& stopWaiting = {}) override;
 
 private:
     int descriptor_;
@@ -77,24 +77,18 @@ private:
     bool ended_ = false;
     LineAssembler assembler_;
     std::vector<char> chunk_;
-    std::string error_;
 };
 
-// A file opened for reading lines, or why it cannot be: a folder is refused
-// before it is opened.
-struct OpenedLines {
-    std::unique_ptr<LineReader> reader;
-    std::string error;
-};
-OpenedLines openLines(const std::filesystem::path& path);
+// Opens a file for reading lines into *reader; false, *err saying why, when
+// it cannot (a folder is refused before it is opened).
+bool openLines(const std::filesystem::path& path, std::unique_ptr<LineReader>* reader,
+               std::string* err);
 
 // The same for a file that must be a regular file: anything else (a FIFO, a
-// device, a folder) is refused without waiting on it. notFound tells a file
-// that does not exist from one that cannot be read.
-struct OpenedRegularLines : OpenedLines {
-    bool notFound = false;
-};
-OpenedRegularLines openRegularLines(const std::filesystem::path& path);
+// device, a folder) is refused without waiting on it. A file that does not
+// exist is no failure: *reader is left empty.
+bool openRegularLines(const std::filesystem::path& path, std::unique_ptr<LineReader>* reader,
+                      std::string* err);
 
 // What kind of file path names, in words ("a FIFO", "a folder", ...), when it
 // is not a regular file; nothing for a regular file or none at all.

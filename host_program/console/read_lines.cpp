@@ -2,50 +2,49 @@
 
 namespace host_program {
 
-std::optional<InputLine> StoredLines::next(const std::function<bool()>&) {
-    if (next_ == lines_.size()) {
-        return std::nullopt;
+bool StoredLines::next(std::optional<InputLine>* line, std::string*, const std::function<bool()>&) {
+    line->reset();
+    if (next_ < lines_.size()) {
+        *line = lines_[next_++];
     }
-    return lines_[next_++];
+    return true;
 }
 
-LinesOutcome readLines(LineSource& reader, const std::string& name, ConsoleOutput& output,
-                       const std::function<bool(const InputLine&, std::size_t number)>& onLine,
-                       const std::function<bool()>& stop, TooLongLine tooLong) {
-    LinesOutcome outcome;
+bool readLines(LineSource& reader, const std::string& name, ConsoleOutput& output,
+               const std::function<bool(const InputLine&, std::size_t number)>& onLine,
+               const std::function<bool()>& stop, TooLongLine tooLong, std::size_t* lastLine) {
+    bool clean = true;
+    *lastLine = 0;
     for (;;) {
         if (stop && stop()) {
-            outcome.stopped = true;
-            return outcome;
+            return clean;
         }
-        std::optional<InputLine> line = reader.next(stop);
-        const std::size_t number = outcome.lastLine + 1;
+        std::optional<InputLine> line;
+        std::string readError;
+        const bool read = reader.next(&line, &readError, stop);
+        const std::size_t number = *lastLine + 1;
+        if (!read) {
+            const auto place = output.at(name, number);
+            output.error("cannot read on: " + readError);
+            *lastLine = number;
+            return false;
+        }
         if (!line) {
-            if (!reader.error().empty()) {
-                const auto place = output.at(name, number);
-                output.error("cannot read on: " + reader.error());
-                outcome.lastLine = number;
-                outcome.refused = true;
-            } else if (stop && stop()) {
-                outcome.stopped = true;
-            }
-            return outcome;
+            return clean;
         }
-        outcome.lastLine = number;
+        *lastLine = number;
         const auto place = output.at(name, number);
         if (line->tooLong && tooLong == TooLongLine::Skipped) {
             output.error(lineTooLongText() + "; it is not run");
-            outcome.skipped = true;
+            clean = false;
             continue;
         }
         if (line->tooLong) {
             output.error(lineTooLongText());
-            outcome.refused = true;
-            return outcome;
+            return false;
         }
         if (!onLine(*line, number)) {
-            outcome.stopped = true;
-            return outcome;
+            return clean;
         }
     }
 }

@@ -11,14 +11,6 @@
 
 namespace host_program {
 
-// How the reading of a file of lines ended.
-struct LinesOutcome {
-    std::size_t lastLine = 0;  // the number of the last line handed on or refused
-    bool refused = false;      // a line too long or a read error ended it (reported)
-    bool skipped = false;      // a line too long was left out (reported)
-    bool stopped = false;      // the handler or the stop question ended it
-};
-
 // What a line over kMaxLineLength does to the reading.
 enum class TooLongLine {
     Ends,     // reported, and the reading ends there
@@ -29,13 +21,12 @@ enum class TooLongLine {
 class StoredLines final : public LineSource {
 public:
     explicit StoredLines(const std::vector<InputLine>& lines) : lines_(lines) {}
-    std::optional<InputLine> next(const std::function<bool()>& stopWaiting) override;
-    const std::string& error() const override { return error_; }
+    bool next(std::optional<InputLine>* line, std::string* err,
+              const std::function<bool()>& stopWaiting) override;
 
 private:
     const std::vector<InputLine>& lines_;
     std::size_t next_ = 0;
-    std::string error_;
 };
 
 // The one way the host runs a stream of lines (scripts, exec, the settings
@@ -43,9 +34,12 @@ private:
 // meanwhile name NAME:LINE. A line longer than kMaxLineLength is reported
 // there and, as tooLong says, ends the reading or is left out; a read error
 // is reported and ends it. stop is asked before each line and while a read
-// waits; onLine returns false to end early.
-LinesOutcome readLines(LineSource& source, const std::string& name, ConsoleOutput& output,
-                       const std::function<bool(const InputLine&, std::size_t number)>& onLine,
-                       const std::function<bool()>& stop, TooLongLine tooLong = TooLongLine::Ends);
+// waits; onLine returns false to end early. *lastLine is the number of the
+// last line handed on or refused. Returns false when a line was refused or
+// the source failed: what runs lines reports each failure as it comes (see
+// failure.h).
+bool readLines(LineSource& source, const std::string& name, ConsoleOutput& output,
+               const std::function<bool(const InputLine&, std::size_t number)>& onLine,
+               const std::function<bool()>& stop, TooLongLine tooLong, std::size_t* lastLine);
 
 }  // namespace host_program

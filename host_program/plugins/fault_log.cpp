@@ -1,5 +1,7 @@
 #include "plugins/fault_log.h"
 
+#include "host/host_model.h"
+
 namespace host_program {
 
 void FaultLog::report(const std::string& plugin, const std::string& where,
@@ -11,7 +13,7 @@ void FaultLog::report(const std::string& plugin, const std::string& where,
         found->second.seenThisFrame = true;
         return;
     }
-    write("plug-in '" + plugin + "' failed in " + where + ": " + message + " (the host goes on)");
+    write(host::HostModel::faultSubject(plugin, where) + ": " + message + " (the host goes on)");
     running_.emplace(callback, Repeat{});
 }
 
@@ -38,7 +40,7 @@ void FaultLog::close(const Callback& callback, const Repeat& repeat) {
     if (repeat.more == 0) {
         return;
     }
-    write("plug-in '" + callback.first + "' failed in " + callback.second + " " +
+    write(host::HostModel::faultSubject(callback.first, callback.second) + " " +
           std::to_string(repeat.more) + " more time" + (repeat.more == 1 ? "" : "s") +
           ", the last: " + repeat.lastMessage);
 }

@@ -1,6 +1,5 @@
 #include "plugins/module_calls.h"
 
-#include <exception>
 #include <utility>
 
 namespace host_program {
@@ -16,12 +15,12 @@ void ModuleCalls::enter(const std::function<void()>& call) {
     call();
 }
 
-bool ModuleCalls::runOrDefer(std::function<bool()> action, std::string requester) {
+bool ModuleCalls::runOrDefer(Action action, std::string* err, std::string requester) {
     if (inside()) {
         deferred_.push_back({std::move(action), std::move(requester)});
         return true;
     }
-    return action();
+    return action(err);
 }
 
 void ModuleCalls::runDeferred() {
@@ -31,10 +30,9 @@ void ModuleCalls::runDeferred() {
         // Module code asked for these, so what they report is the module's
         // doing; no console line waits for their answer.
         for (auto& deferred : batch) {
-            try {
-                deferred.action();
-            } catch (const std::exception& failure) {
-                output_.error(deferred.requester + failure.what());
+            std::string err;
+            if (!deferred.action(&err) && !err.empty()) {
+                output_.error(deferred.requester + err);
             }
         }
     }

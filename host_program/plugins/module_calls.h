@@ -26,13 +26,18 @@ public:
 
     bool inside() const { return depth_ > 0; }
 
-    // Runs action now when no module code is on the stack, and returns
-    // whether it succeeded; otherwise keeps it for later and returns true.
-    // A deferred action's errors start with requester (who asked for it).
-    bool runOrDefer(std::function<bool()> action, std::string requester = {});
+    // An action a console command asks of the host: returns whether it
+    // succeeded, *err saying why not (see failure.h).
+    using Action = std::function<bool(std::string* err)>;
 
-    // Runs the actions deferred so far (and any they defer in turn), writing
-    // their failures as error lines. Does nothing while module code is on the stack.
+    // Runs action now when no module code is on the stack, and returns what
+    // it returns; otherwise keeps it for later and returns true. A deferred
+    // action's failure is reported when it runs, after requester (who asked
+    // for it).
+    bool runOrDefer(Action action, std::string* err, std::string requester = {});
+
+    // Runs the actions deferred so far (and any they defer in turn),
+    // reporting their failures. Does nothing while module code is on the stack.
     void runDeferred();
 
     // One frame: the before-frame observers, the plug-ins' frame callbacks,
@@ -51,7 +56,7 @@ private:
     FaultLog& faults_;
     int depth_ = 0;
     struct Deferred {
-        std::function<bool()> action;
+        Action action;
         std::string requester;
     };
     std::vector<Deferred> deferred_;

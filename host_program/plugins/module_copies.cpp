@@ -1,5 +1,7 @@
 #include "plugins/module_copies.h"
 
+#include "console/failure.h"
+
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -21,11 +23,11 @@ ModuleCopies::~ModuleCopies() {
     }
 }
 
-std::string ModuleCopies::makeFolder() {
+bool ModuleCopies::makeFolder(std::string* err) {
     std::error_code error;
     const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
     if (error) {
-        return "no temporary folder: " + error.message();
+        return fail(err, "no temporary folder: " + error.message());
     }
 #if defined(_WIN32)
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -34,33 +36,31 @@ std::string ModuleCopies::makeFolder() {
             ("stickweaver-host-" + std::to_string(_getpid()) + "-" + std::to_string(attempt));
         if (std::filesystem::create_directory(candidate, error)) {
             folder_ = candidate;
-            return {};
+            return true;
         }
         if (error) {
-            return "cannot make a folder in " + temporary.string() + ": " + error.message();
+            return fail(err,
+                        "cannot make a folder in " + temporary.string() + ": " + error.message());
         }
     }
-    return "cannot make a folder in " + temporary.string();
+    return fail(err, "cannot make a folder in " + temporary.string());
 #else
     // mkdtemp makes it readable and writable by this user alone.
     std::string pattern = (temporary / "stickweaver-host-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
-        return "cannot make a folder in " + temporary.string() + ": " +
-               std::generic_category().message(errno);
+        return fail(err, "cannot make a folder in " + temporary.string() + ": " +
+                             std::generic_category().message(errno));
     }
     folder_ = pattern;
-    return {};
+    return true;
 #endif
 }
 
-ModuleCopies::Copy ModuleCopies::copy(const std::filesystem::path& file) {
-    Copy result;
-    if (folder_.empty()) {
-        result.error = makeFolder();
-        if (!result.error.empty()) {
-            result.error = "cannot copy it for loading: " + result.error;
-            return result;
-        }
+bool ModuleCopies::copy(const std::filesystem::path& file, std::filesystem::path* copy,
+                        std::string* err) {
+    std::string why;
+    if (folder_.empty() && !makeFolder(&why)) {
+        return fail(err, "cannot copy it for loading: " + why);
     }
     // A folder per copy keeps the file's own name, which loaders and their
     // messages use.
@@ -68,15 +68,15 @@ ModuleCopies::Copy ModuleCopies::copy(const std::filesystem::path& file) {
     std::error_code error;
     std::filesystem::create_directory(folder, error);
     if (!error) {
-        result.path = folder / file.filename();
-        std::filesystem::copy_file(file, result.path, error);
+        std::filesystem::copy_file(file, folder / file.filename(), error);
     }
     if (error) {
-        result.error = "cannot copy it for loading: " + error.message();
+        why = error.message();
         std::filesystem::remove_all(folder, error);
-        result.path.clear();
+        return fail(err, "cannot copy it for loading: " + why);
     }
-    return result;
+    *copy = folder / file.filename();
+    return true;
 }
 
 void ModuleCopies::remove(const std::filesystem::path& copy) {

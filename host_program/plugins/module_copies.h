@@ -19,17 +19,14 @@ public:
     ModuleCopies& operator=(const ModuleCopies&) = delete;
     ~ModuleCopies();
 
-    // A fresh copy of file under its own name, or why there is none.
-    struct Copy {
-        std::filesystem::path path;
-        std::string error;
-    };
-    Copy copy(const std::filesystem::path& file);
+    // Makes a fresh copy of file under its own name, at *copy; false, *err
+    // saying why, when it cannot.
+    bool copy(const std::filesystem::path& file, std::filesystem::path* copy, std::string* err);
     // Deletes a copy once its library is closed.
     void remove(const std::filesystem::path& copy);
 
 private:
-    std::string makeFolder();
+    bool makeFolder(std::string* err);
 
     std::filesystem::path folder_;
     std::uint64_t copies_ = 0;

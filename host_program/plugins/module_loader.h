@@ -21,14 +21,11 @@ public:
     virtual std::optional<std::size_t> symbolSize(const void* address) const = 0;
 };
 
-// Either a library, or the reason it could not be opened (never naming the
-// path, so callers can name the file the way the player typed it).
-struct LibraryOpenResult {
-    std::unique_ptr<LoadedLibrary> library;
-    std::string error;
-};
-
-LibraryOpenResult openLibrary(const std::filesystem::path& path);
+// Opens the library at path into *library; false when it cannot, *err
+// saying why without naming the path, so callers can name the file the way
+// the player typed it.
+bool openLibrary(const std::filesystem::path& path, std::unique_ptr<LoadedLibrary>* library,
+                 std::string* err);
 
 // Why path cannot be a module before the platform loader is asked (missing,
 // a folder), or nullopt; both loaders give these the same words.

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "console/failure.h"
 #include "plugins/module_loader.h"
 
 namespace host_program {
@@ -43,11 +44,10 @@ std::string withoutPathPrefix(std::string_view message, const std::string& path)
 
 }  // namespace
 
-LibraryOpenResult openLibrary(const std::filesystem::path& path) {
-    LibraryOpenResult result;
+bool openLibrary(const std::filesystem::path& path, std::unique_ptr<LoadedLibrary>* library,
+                 std::string* err) {
     if (std::optional<std::string> refusal = refusalBeforeOpening(path)) {
-        result.error = std::move(*refusal);
-        return result;
+        return fail(err, std::move(*refusal));
     }
     // A bare file name would make dlopen search the library path instead of
     // opening the file the player named.
@@ -56,13 +56,13 @@ LibraryOpenResult openLibrary(const std::filesystem::path& path) {
     void* handle = dlopen(text.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* message = dlerror();
-        result.error = "not a loadable library (" +
-                       withoutPathPrefix(message != nullptr ? message : "unknown reason", text) +
-                       ")";
-        return result;
+        return fail(err,
+                    "not a loadable library (" +
+                        withoutPathPrefix(message != nullptr ? message : "unknown reason", text) +
+                        ")");
     }
-    result.library = std::make_unique<PosixLibrary>(handle);
-    return result;
+    *library = std::make_unique<PosixLibrary>(handle);
+    return true;
 }
 
 const char* moduleFileExtension() {

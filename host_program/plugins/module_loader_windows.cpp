@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/failure.h"
 #include "plugins/module_loader.h"
 
 namespace host_program {
@@ -50,11 +51,10 @@ std::string describeError(DWORD code) {
 
 }  // namespace
 
-LibraryOpenResult openLibrary(const std::filesystem::path& path) {
-    LibraryOpenResult result;
+bool openLibrary(const std::filesystem::path& path, std::unique_ptr<LoadedLibrary>* library,
+                 std::string* err) {
     if (std::optional<std::string> refusal = refusalBeforeOpening(path)) {
-        result.error = std::move(*refusal);
-        return result;
+        return fail(err, std::move(*refusal));
     }
     std::error_code ignored;
     // An absolute path keeps LoadLibrary from searching the system folders
@@ -66,11 +66,10 @@ LibraryOpenResult openLibrary(const std::filesystem::path& path) {
     const DWORD error = GetLastError();
     SetErrorMode(previousMode);
     if (handle == nullptr) {
-        result.error = "not a loadable library (" + describeError(error) + ")";
-        return result;
+        return fail(err, "not a loadable library (" + describeError(error) + ")");
     }
-    result.library = std::make_unique<WindowsLibrary>(handle);
-    return result;
+    *library = std::make_unique<WindowsLibrary>(handle);
+    return true;
 }
 
 const char* moduleFileExtension() {

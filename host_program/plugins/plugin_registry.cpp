@@ -4,8 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "console/command_args.h"
-#include "console/command_error.h"
+#include "console/failure.h"
 
 namespace host_program {
 
@@ -76,14 +75,15 @@ PluginRegistry::~PluginRegistry() {
     unloadAll();
 }
 
-PluginRegistry::Resolved PluginRegistry::resolve(const std::string& request) const {
+bool PluginRegistry::resolve(const std::string& request, Resolved* resolved,
+                             std::string* err) const {
     if (request.find('\0') != std::string::npos) {
-        throw CommandError("cannot load " + visibleText(request) +
-                           ": a file name cannot hold a NUL byte");
+        return fail(err, "cannot load " + request + ": a file name cannot hold a NUL byte");
     }
     const std::filesystem::path asTyped(request);
     if (asTyped.has_parent_path()) {
-        return {asTyped, request, false};
+        *resolved = {asTyped, request, false};
+        return true;
     }
     std::filesystem::path file = asTyped;
     if (!file.has_extension()) {
@@ -91,90 +91,102 @@ PluginRegistry::Resolved PluginRegistry::resolve(const std::string& request) con
     }
     std::error_code error;
     if (!std::filesystem::is_directory(moduleFolder_, error)) {
-        throw CommandError("cannot load " + file.string() + ": the module folder " +
-                           moduleFolder_.string() + " is not a folder (see --module-dir)");
+        return fail(err, "cannot load " + file.string() + ": the module folder " +
+                             moduleFolder_.string() + " is not a folder (see --module-dir)");
     }
-    return {moduleFolder_ / file, file.string(), true};
+    *resolved = {moduleFolder_ / file, file.string(), true};
+    return true;
 }
 
-const PluginInfoRecord& PluginRegistry::checkedRecord(const LoadedLibrary& library,
-                                                      const std::string& shown) const {
-    const auto fail = [&shown](const std::string& cause) {
-        return CommandError("cannot load " + shown + ": " + cause);
+bool PluginRegistry::checkRecord(const LoadedLibrary& library, const std::string& shown,
+                                 const PluginInfoRecord** checked, std::string* err) const {
+    const auto refuse = [&shown, err](const std::string& cause) {
+        return fail(err, "cannot load " + shown + ": " + cause);
     };
     const void* address = library.findSymbol("exports");
     if (address == nullptr) {
-        throw fail("the library exports no 'exports' record");
+        return refuse("the library exports no 'exports' record");
     }
     const auto size = library.symbolSize(address);
     if (size && *size < sizeof(PluginInfoRecord)) {
-        throw fail("its 'exports' record is " + std::to_string(*size) + " bytes, not " +
-                   std::to_string(sizeof(PluginInfoRecord)));
+        return refuse("its 'exports' record is " + std::to_string(*size) + " bytes, not " +
+                      std::to_string(sizeof(PluginInfoRecord)));
     }
     const auto& record = *static_cast<const PluginInfoRecord*>(address);
     if (record.interfaceVersion != kPluginInterfaceVersion) {
-        throw fail("interface version " + std::to_string(record.interfaceVersion) +
-                   ", this host speaks " + std::to_string(kPluginInterfaceVersion));
+        return refuse("interface version " + std::to_string(record.interfaceVersion) +
+                      ", this host speaks " + std::to_string(kPluginInterfaceVersion));
     }
     if (record.pluginClass == nullptr || *record.pluginClass == '\0') {
-        throw fail("its 'exports' record names no plug-in class");
+        return refuse("its 'exports' record names no plug-in class");
     }
     if (record.createEntry == nullptr) {
-        throw fail("its 'exports' record has a null create entry (getPlugin)");
+        return refuse("its 'exports' record has a null create entry (getPlugin)");
     }
     if (record.releaseEntry == nullptr) {
-        throw fail("its 'exports' record has a null release entry (deleteMe)");
+        return refuse("its 'exports' record has a null release entry (deleteMe)");
     }
-    return record;
+    *checked = &record;
+    return true;
 }
 
-std::unique_ptr<PluginRegistry::Plugin> PluginRegistry::open(const std::string& request) {
-    const Resolved resolved = resolve(request);
-    const auto fail = [&resolved](const std::string& cause) {
-        return CommandError("cannot load " + resolved.shown + ": " + cause);
+bool PluginRegistry::open(const std::string& request, std::unique_ptr<Plugin>* opened,
+                          std::string* err) {
+    Resolved resolved;
+    if (!resolve(request, &resolved, err)) {
+        return false;
+    }
+    const auto refuse = [&resolved, err](const std::string& cause) {
+        return fail(err, "cannot load " + resolved.shown + ": " + cause);
     };
     if (const auto refusal = refusalBeforeOpening(resolved.path)) {
         // A bare name says where it was looked for: the player may expect
         // another folder (see --module-dir).
-        throw fail(*refusal + (resolved.inModuleFolder
-                                   ? " in the module folder " + moduleFolder_.string()
-                                   : std::string()));
+        return refuse(*refusal + (resolved.inModuleFolder
+                                      ? " in the module folder " + moduleFolder_.string()
+                                      : std::string()));
     }
-    const ModuleCopies::Copy copy = copies_.copy(resolved.path);
-    if (!copy.error.empty()) {
-        throw fail(copy.error);
+    std::filesystem::path copy;
+    std::string why;
+    if (!copies_.copy(resolved.path, &copy, &why)) {
+        return refuse(why);
     }
     auto plugin = std::make_unique<Plugin>();
     plugin->copies = &copies_;
-    plugin->copy = copy.path;
-    LibraryOpenResult opened = openLibrary(copy.path);
-    if (!opened.library) {
-        throw fail(replacedEverywhere(opened.error, copy.path.string(), resolved.shown));
+    plugin->copy = copy;
+    if (!openLibrary(copy, &plugin->library, &why)) {
+        return refuse(replacedEverywhere(why, copy.string(), resolved.shown));
     }
-    plugin->library = std::move(opened.library);
-    const PluginInfoRecord& record = checkedRecord(*plugin->library, resolved.shown);
-    plugin->name = record.pluginClass;
-    plugin->version = textOrEmpty(record.versionText);
-    plugin->title = textOrEmpty(record.displayTitle);
+    const PluginInfoRecord* record = nullptr;
+    if (!checkRecord(*plugin->library, resolved.shown, &record, err)) {
+        return false;
+    }
+    plugin->name = record->pluginClass;
+    plugin->version = textOrEmpty(record->versionText);
+    plugin->title = textOrEmpty(record->displayTitle);
     plugin->request = request;
     plugin->shown = resolved.shown;
-    plugin->create = record.createEntry;
-    plugin->release = record.releaseEntry;
-    return plugin;
+    plugin->create = record->createEntry;
+    plugin->release = record->releaseEntry;
+    *opened = std::move(plugin);
+    return true;
 }
 
-bool PluginRegistry::load(const std::string& request) {
-    std::unique_ptr<Plugin> plugin = open(request);
-    if (isLoaded(plugin->name)) {
-        throw CommandError("cannot load " + plugin->shown + ": a plug-in named '" + plugin->name +
-                           "' is already loaded");
+bool PluginRegistry::load(const std::string& request, std::string* err) {
+    std::unique_ptr<Plugin> plugin;
+    if (!open(request, &plugin, err)) {
+        return false;
     }
-    return start(std::move(plugin));
+    if (isLoaded(plugin->name)) {
+        return fail(err, "cannot load " + plugin->shown + ": a plug-in named '" + plugin->name +
+                             "' is already loaded");
+    }
+    return start(std::move(plugin), err);
 }
 
-bool PluginRegistry::start(std::unique_ptr<Plugin> plugin) {
-    const auto fail = [&plugin](const std::string& cause) {
-        return CommandError("cannot load " + plugin->shown + ": " + cause);
+bool PluginRegistry::start(std::unique_ptr<Plugin> plugin, std::string* err) {
+    const auto refuse = [&plugin, err](const std::string& cause) {
+        return fail(err, "cannot load " + plugin->shown + ": " + cause);
     };
     std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin>* holder = nullptr;
     std::exception_ptr failure;
@@ -186,14 +198,16 @@ bool PluginRegistry::start(std::unique_ptr<Plugin> plugin) {
         }
     });
     if (failure) {
-        throw fail("getPlugin threw: " + describeException(failure));
+        return refuse("getPlugin threw: " + describeException(failure));
     }
     if (holder == nullptr || !*holder) {
-        throw fail("getPlugin gave no plug-in object");
+        return refuse("getPlugin gave no plug-in object");
     }
     plugin->object = *holder;
     plugin->owner = host_->attach(plugin->name, *plugin->object);
-    startObject(*plugin);
+    if (!startObject(*plugin, err)) {
+        return false;
+    }
 
     const std::string name = plugin->name;
     output_.info("loaded " + name + " " + plugin->version + " from " + plugin->shown);
@@ -203,7 +217,7 @@ bool PluginRegistry::start(std::unique_ptr<Plugin> plugin) {
     return listened;
 }
 
-void PluginRegistry::startObject(Plugin& plugin) {
+bool PluginRegistry::startObject(Plugin& plugin, std::string* err) {
     std::exception_ptr failure;
     calls_.enter([&] {
         try {
@@ -215,8 +229,9 @@ void PluginRegistry::startObject(Plugin& plugin) {
     if (failure) {
         const std::string what = describeException(failure);
         finish(plugin);
-        throw CommandError("cannot load " + plugin.shown + ": onLoad threw: " + what);
+        return fail(err, "cannot load " + plugin.shown + ": onLoad threw: " + what);
     }
+    return true;
 }
 
 // Lets the plug-in go in the order that keeps module code off the stack and
@@ -245,41 +260,41 @@ std::vector<std::unique_ptr<PluginRegistry::Plugin>>::iterator PluginRegistry::f
                         [&name](const auto& plugin) { return plugin->name == name; });
 }
 
-void PluginRegistry::unload(const std::string& name) {
+bool PluginRegistry::unload(const std::string& name, std::string* err) {
     const auto found = find(name);
     if (found == plugins_.end()) {
-        throw CommandError("no plug-in named '" + name + "' is loaded");
+        return fail(err, "no plug-in named '" + name + "' is loaded");
     }
     std::unique_ptr<Plugin> plugin = std::move(*found);
     plugins_.erase(found);
     finish(*plugin);
     output_.info("unloaded " + name);
+    return true;
 }
 
-bool PluginRegistry::reload(const std::string& name) {
+bool PluginRegistry::reload(const std::string& name, std::string* err) {
     const auto found = find(name);
     if (found == plugins_.end()) {
-        throw CommandError("no plug-in named '" + name + "' is loaded");
+        return fail(err, "no plug-in named '" + name + "' is loaded");
     }
     // The new build is opened and checked before the running one goes, so a
     // file caught half-written by the compiler costs nothing.
     std::unique_ptr<Plugin> fresh;
-    try {
-        fresh = open((*found)->request);
-    } catch (const CommandError& failure) {
-        throw CommandError(std::string(failure.what()) + "; " + name + " stays loaded as it was");
+    std::string why;
+    if (!open((*found)->request, &fresh, &why)) {
+        return fail(err, why + "; " + name + " stays loaded as it was");
     }
     if (fresh->name != name && isLoaded(fresh->name)) {
-        throw CommandError("cannot load " + fresh->shown + ": a plug-in named '" + fresh->name +
-                           "' is already loaded; " + name + " stays loaded as it was");
+        return fail(err, "cannot load " + fresh->shown + ": a plug-in named '" + fresh->name +
+                             "' is already loaded; " + name + " stays loaded as it was");
     }
-    unload(name);
-    return start(std::move(fresh));
+    return unload(name, err) && start(std::move(fresh), err);
 }
 
 void PluginRegistry::unloadAll() {
+    std::string cannotFail;  // the name is a loaded plug-in's
     while (!plugins_.empty()) {
-        unload(plugins_.back()->name);
+        unload(plugins_.back()->name, &cannotFail);
     }
 }
 

@@ -25,8 +25,8 @@ struct PluginSummary {
 
 // The plug-ins the host has loaded, and their whole life: open the library,
 // check its record, create the object, hand it the host, start it; and in
-// reverse on unload. Failures throw CommandError with one line that names
-// the file and the cause; the registry is left as it was.
+// reverse on unload. A failure leaves the registry as it was, and *err one
+// line that names the file and the cause (see failure.h).
 class PluginRegistry {
 public:
     PluginRegistry(std::shared_ptr<host::HostModel> host, ConsoleOutput& output, ModuleCalls& calls,
@@ -38,13 +38,13 @@ public:
     // request is a path, or a bare file name looked up in the module folder
     // (the platform's extension added when it has none). The host loads a
     // private copy of the file (see ModuleCopies); messages name the file as
-    // asked for. Returns what the load listener returns.
-    bool load(const std::string& request);
-    void unload(const std::string& name);
+    // asked for. Once loaded, returns what the load listener returns.
+    bool load(const std::string& request, std::string* err);
+    bool unload(const std::string& name, std::string* err);
     // Loads the same file again as it is now; console variables keep their
     // values. A file that cannot be loaded leaves the plug-in loaded as it was.
-    // Returns what the load listener returns.
-    bool reload(const std::string& name);
+    // Once loaded, returns what the load listener returns.
+    bool reload(const std::string& name, std::string* err);
     // Unloads every plug-in, the last loaded first.
     void unloadAll();
 
@@ -54,7 +54,8 @@ public:
     std::string nameOf(host::OwnerId owner) const;
 
     // Called with the name after each successful load (and its onLoad); it
-    // returns false when what it did failed (and said so).
+    // returns false when what it did failed, having said why (the lines it
+    // runs report themselves; see failure.h).
     using LoadListener = std::function<bool(const std::string&)>;
     void setLoadListener(LoadListener listener);
 
@@ -66,16 +67,16 @@ private:
         bool inModuleFolder = false;  // a bare name, looked up in the module folder
     };
 
-    Resolved resolve(const std::string& request) const;
-    const PluginInfoRecord& checkedRecord(const LoadedLibrary& library,
-                                          const std::string& shown) const;
-    // Opens a private copy of the module file and checks its record; throws
-    // CommandError naming the file, with nothing left behind.
-    std::unique_ptr<Plugin> open(const std::string& request);
-    // Creates the opened plug-in's object and starts it. Returns what the
-    // load listener returns.
-    bool start(std::unique_ptr<Plugin> plugin);
-    void startObject(Plugin& plugin);
+    bool resolve(const std::string& request, Resolved* resolved, std::string* err) const;
+    bool checkRecord(const LoadedLibrary& library, const std::string& shown,
+                     const PluginInfoRecord** record, std::string* err) const;
+    // Opens a private copy of the module file and checks its record, with
+    // nothing left behind when it fails.
+    bool open(const std::string& request, std::unique_ptr<Plugin>* plugin, std::string* err);
+    // Creates the opened plug-in's object and starts it. Once started,
+    // returns what the load listener returns.
+    bool start(std::unique_ptr<Plugin> plugin, std::string* err);
+    bool startObject(Plugin& plugin, std::string* err);
     void finish(Plugin& plugin);
     std::vector<std::unique_ptr<Plugin>>::iterator find(const std::string& name);
 

@@ -1,5 +1,6 @@
 #include "settings/atomic_file.h"
 
+#include "console/failure.h"
 #include "terminal/descriptor_io.h"
 
 #include <fcntl.h>
@@ -89,17 +90,18 @@ std::filesystem::path followLinks(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string replaceFileAtomically(const std::filesystem::path& named, std::string_view bytes) {
+bool replaceFileAtomically(const std::filesystem::path& named, std::string_view bytes,
+                           std::string* err) {
     const std::filesystem::path path = followLinks(named);
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        return "cannot make the folder " + folder.string() + ": " + error.message();
+        return fail(err, "cannot make the folder " + folder.string() + ": " + error.message());
     }
     FreshFile fresh = makeFreshFile(path);
     if (fresh.descriptor < 0) {
-        return "cannot make a new file in " + folder.string() + ": " + systemReason();
+        return fail(err, "cannot make a new file in " + folder.string() + ": " + systemReason());
     }
     keepMode(fresh.descriptor, path);
     const bool written = writeAllTo(fresh.descriptor, bytes) && flushToDisk(fresh.descriptor);
@@ -107,15 +109,15 @@ std::string replaceFileAtomically(const std::filesystem::path& named, std::strin
     closeDescriptor(fresh.descriptor);
     if (!written) {
         std::filesystem::remove(fresh.path, error);
-        return "cannot write " + fresh.path.string() + ": " + writeReason;
+        return fail(err, "cannot write " + fresh.path.string() + ": " + writeReason);
     }
     std::filesystem::rename(fresh.path, path, error);
     if (error) {
         const std::string reason = error.message();
         std::filesystem::remove(fresh.path, error);
-        return "cannot put the new file in place of " + path.string() + ": " + reason;
+        return fail(err, "cannot put the new file in place of " + path.string() + ": " + reason);
     }
-    return {};
+    return true;
 }
 
 }  // namespace host_program

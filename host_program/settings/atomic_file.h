@@ -10,8 +10,10 @@ namespace host_program {
 // flushed beside it, in the same folder, then renamed over it, so a crash
 // leaves either the old file or the new one, never half of one. A symbolic
 // link is followed: its target is replaced, in the target's folder, and the
-// link stays. The new file keeps the mode of the one it replaces. Returns ""
-// on success, else what failed and why; the old file is then untouched.
-std::string replaceFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// link stays. The new file keeps the mode of the one it replaces. Returns
+// false, *err saying what failed and why, when it could not; the old file is
+// then untouched.
+bool replaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                           std::string* err);
 
 }  // namespace host_program

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/failure.h"
 #include "console/read_lines.h"
 #include "host/console_line.h"
 #include "settings/atomic_file.h"
@@ -77,31 +78,30 @@ std::filesystem::path freeAsidePath(const std::filesystem::path& path) {
 
 }  // namespace
 
-ConfigFile::ConfigFile(std::filesystem::path path) : path_(std::move(path)) {
-    if (const auto kind = notARegularFile(path_)) {
-        throw SettingsRefused("the settings file " + path_.string() + " is " + *kind +
-                              ", not a regular file; the host leaves it alone (name a regular "
-                              "file with --config, or use --no-config)");
+bool usableSettingsFile(const std::filesystem::path& path, std::string* err) {
+    if (const auto kind = notARegularFile(path)) {
+        return fail(err, "the settings file " + path.string() + " is " + *kind +
+                             ", not a regular file; the host leaves it alone (name a regular file "
+                             "with --config, or use --no-config)");
     }
+    return true;
 }
 
-ConfigFile::FileLines ConfigFile::readLinesOf(const std::filesystem::path& file) const {
-    FileLines result;
-    OpenedRegularLines opened = openRegularLines(file);
-    if (!opened.reader) {
-        if (!opened.notFound) {
-            result.error = opened.error;
-        }
-        return result;
+bool ConfigFile::readLinesOf(const std::filesystem::path& file, FileLines* result,
+                             std::string* err) const {
+    std::unique_ptr<LineReader> reader;
+    if (!openRegularLines(file, &reader, err)) {
+        return false;
     }
-    while (auto line = opened.reader->next()) {
+    std::optional<InputLine> line;
+    bool read = true;
+    while (reader && (read = reader->next(&line, err)) && line) {
         if (line->tooLong || host::splitConsoleLine(line->text).unterminatedQuote) {
-            result.unparsable.push_back(result.lines.size() + 1);
+            result->unparsable.push_back(result->lines.size() + 1);
         }
-        result.lines.push_back(std::move(*line));
+        result->lines.push_back(std::move(*line));
     }
-    result.error = opened.reader->error();
-    return result;
+    return read;
 }
 
 void ConfigFile::keepAside(ConsoleOutput& output, const std::string& why) {
@@ -114,11 +114,12 @@ void ConfigFile::keepAside(ConsoleOutput& output, const std::string& why) {
 
 bool ConfigFile::read(Console& console) {
     ConsoleOutput& output = console.output();
-    const FileLines file = readLinesOf(path_);
-    if (!file.error.empty()) {
-        keepAside(output, "cannot read it: " + file.error);
+    FileLines file;
+    std::string why;
+    bool clean = readLinesOf(path_, &file, &why);
+    if (!clean) {
+        keepAside(output, "cannot read it: " + why);
     }
-    bool clean = file.error.empty();
     StoredLines stored(file.lines);
     const auto runLine = [&](const InputLine& line, std::size_t number) {
         if (std::count(file.unparsable.begin(), file.unparsable.end(), number) != 0) {
@@ -137,12 +138,13 @@ bool ConfigFile::read(Console& console) {
         clean = console.run(line.text) && clean;
         return true;
     };
-    const LinesOutcome outcome =
-        readLines(stored, path_.string(), output, runLine, {}, TooLongLine::Skipped);
+    std::size_t lastLine = 0;
+    const bool allRead =
+        readLines(stored, path_.string(), output, runLine, {}, TooLongLine::Skipped, &lastLine);
     if (!file.unparsable.empty()) {
         keepAside(output, "holds lines that cannot be parsed");
     }
-    return clean && !outcome.skipped && file.unparsable.empty();
+    return clean && allRead && file.unparsable.empty();
 }
 
 bool ConfigFile::applyWaiting(Console& console) {
@@ -191,47 +193,51 @@ void ConfigFile::reportWaiting(ConsoleOutput& output) const {
                 list);
 }
 
-ConfigFile::SaveOutcome ConfigFile::saveAside(const host::HostModel& host, ConsoleOutput& output) {
+bool ConfigFile::saveAside(const host::HostModel& host, ConsoleOutput& output, bool* written) {
     const SettingsRewrite fresh = rewriteSettings(
         {}, savedValues(host), [](const std::string&, const std::string&) { return false; });
     const bool allWritable = reportUnwritable(fresh.unwritable, output);
-    const std::string failure = replaceFileAtomically(asidePath(), fresh.bytes);
-    if (!failure.empty()) {
-        output.error("cannot save the settings to " + asidePath().string() + ": " + failure);
-        return {false, false};
+    std::string why;
+    *written = replaceFileAtomically(asidePath(), fresh.bytes, &why);
+    if (!*written) {
+        output.error("cannot save the settings to " + asidePath().string() + ": " + why);
+        return false;
     }
     output.info("settings saved to " + asidePath().string() + " (" + path_.string() +
                 " is left as it was)");
-    return {true, allWritable};
+    return allWritable;
 }
 
-ConfigFile::SaveOutcome ConfigFile::save(const host::HostModel& host, ConsoleOutput& output) {
+bool ConfigFile::save(const host::HostModel& host, ConsoleOutput& output, bool* written) {
     if (keptAside()) {
-        return saveAside(host, output);
+        return saveAside(host, output, written);
     }
     // Read again: the player may have edited the file while the host ran.
-    const FileLines file = readLinesOf(path_);
-    if (!file.error.empty()) {
-        keepAside(output, "cannot read it now: " + file.error);
-        return {saveAside(host, output).written, false};
+    FileLines file;
+    std::string why;
+    if (!readLinesOf(path_, &file, &why)) {
+        keepAside(output, "cannot read it now: " + why);
+        saveAside(host, output, written);
+        return false;
     }
     if (!file.unparsable.empty()) {
         keepAside(output,
                   "line " + std::to_string(file.unparsable.front()) + " cannot be parsed now");
-        return {saveAside(host, output).written, false};
+        saveAside(host, output, written);
+        return false;
     }
     const SettingsRewrite rewrite = rewriteSettings(
         file.lines, savedValues(host), [&host](const std::string& name, const std::string& text) {
             return settingGivesValueNow(host, name, text);
         });
     const bool allWritable = reportUnwritable(rewrite.unwritable, output);
-    const std::string failure = replaceFileAtomically(path_, rewrite.bytes);
-    if (!failure.empty()) {
-        output.error("cannot save the settings to " + path_.string() + ": " + failure +
+    *written = replaceFileAtomically(path_, rewrite.bytes, &why);
+    if (!*written) {
+        output.error("cannot save the settings to " + path_.string() + ": " + why +
                      "; the file is left as it was");
-        return {false, false};
+        return false;
     }
-    return {true, allWritable};
+    return allWritable;
 }
 
 }  // namespace host_program

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,12 +10,11 @@
 
 namespace host_program {
 
-// The settings file named something that is not a regular file (a device, a
-// FIFO, a folder): the host does not start on it and leaves it untouched.
-class SettingsRefused : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// Whether the host can take path as its settings file: false, *err saying
+// why, when path (its links followed) exists and is not a regular file (a
+// device, a FIFO, a folder); the host then does not start on it and leaves it
+// alone.
+bool usableSettingsFile(const std::filesystem::path& path, std::string* err);
 
 // The host's settings file: console lines run at start, in order, as if
 // typed. The host owns only the values of the variables plug-ins mark as
@@ -30,9 +28,8 @@ public:
 // no earlier run's saves are in.
 class ConfigFile {
 public:
-    // Throws SettingsRefused when path (its links followed) exists and is not
-    // a regular file.
-    explicit ConfigFile(std::filesystem::path path);
+    // path has passed usableSettingsFile.
+    explicit ConfigFile(std::filesystem::path path) : path_(std::move(path)) {}
 
     const std::filesystem::path& path() const { return path_; }
     // Where this run saves when the file is kept aside; empty while it is not.
@@ -40,23 +37,23 @@ public:
     bool keptAside() const { return !aside_.empty(); }
 
     // Runs the file's lines; errors name FILE:LINE. A missing file is a first
-    // start, not an error. Returns false when anything of it failed.
+    // start, not an error. Reports each failure as it comes and returns false
+    // when there was one.
     bool read(Console& console);
-    // Runs the waiting lines whose variable exists now; false when one failed.
+    // Runs the waiting lines whose variable exists now; false when one failed
+    // (and said why).
     bool applyWaiting(Console& console);
     // Says which lines still wait (once start-up is over).
     void reportWaiting(ConsoleOutput& output) const;
     std::size_t waitingCount() const { return waiting_.size(); }
 
     // Writes the values of the saved variables (to asidePath() when kept
-    // aside). Failures are reported, naming the file and why, and leave the
-    // old file as it was. A save can write the settings and still report an
-    // error: a value it has to leave out, or a file it has to keep aside now.
-    struct SaveOutcome {
-        bool written = false;  // the settings are on the disk
-        bool clean = false;    // and nothing went wrong on the way
-    };
-    SaveOutcome save(const host::HostModel& host, ConsoleOutput& output);
+    // aside); *written says whether they reached the disk. A failed write
+    // leaves the old file as it was. Reports each trouble as it comes (the
+    // write failing; a value it has to leave out, or a file it has to keep
+    // aside now, though the settings are written) and returns false when
+    // there was one.
+    bool save(const host::HostModel& host, ConsoleOutput& output, bool* written);
 
 private:
     struct WaitingLine {
@@ -67,12 +64,13 @@ private:
     struct FileLines {
         std::vector<InputLine> lines;
         std::vector<std::size_t> unparsable;  // numbers of lines that cannot be parsed
-        std::string error;                    // why the file cannot be read
     };
 
-    FileLines readLinesOf(const std::filesystem::path& file) const;
+    // The lines of file (none when it does not exist); false, *err saying
+    // why, when it cannot be read.
+    bool readLinesOf(const std::filesystem::path& file, FileLines* lines, std::string* err) const;
     void keepAside(ConsoleOutput& output, const std::string& why);
-    SaveOutcome saveAside(const host::HostModel& host, ConsoleOutput& output);
+    bool saveAside(const host::HostModel& host, ConsoleOutput& output, bool* written);
 
     std::filesystem::path path_;
     std::vector<WaitingLine> waiting_;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "console/command_args.h"
+#include "console/failure.h"
 
 namespace host_program {
 
@@ -15,34 +16,33 @@ SettingsKeeper::SettingsKeeper(Console& console, const std::optional<std::filesy
 }
 
 void SettingsKeeper::registerCommands() {
-    const auto quit = [this](const CommandArgs& args) {
-        expectArgCount(args, 0, 0, "quit");
+    const auto quit = [this](const CommandArgs& args, std::string* err) {
+        if (!expectArgCount(args, 0, 0, "quit", err)) {
+            return false;
+        }
         if (reading_) {
-            return console_.fail("quit and exit are not run from the settings file");
+            return fail(err, "quit and exit are not run from the settings file");
         }
         return requestQuit();
     };
     console_.addCommand("quit", "Save the settings file and leave", quit);
     console_.addCommand("exit", "Save the settings file and leave", quit);
     console_.addCommand("saveconfig", "Write the settings file now",
-                        [this](const CommandArgs& args) {
-                            expectArgCount(args, 0, 0, "saveconfig");
-                            return saveNow();
+                        [this](const CommandArgs& args, std::string* err) {
+                            return expectArgCount(args, 0, 0, "saveconfig", err) && saveNow(err);
                         });
 }
 
-bool SettingsKeeper::saveNow() {
+bool SettingsKeeper::saveNow(std::string* err) {
     if (!config_) {
-        return console_.fail("this run has no settings file (see --config)");
+        return fail(err, "this run has no settings file (see --config)");
     }
-    const ConfigFile::SaveOutcome outcome = config_->save(console_.host(), console_.output());
-    if (!outcome.written) {
-        return console_.fail("the settings file was not saved");
-    }
-    if (!config_->keptAside()) {
+    bool written = false;
+    const bool clean = config_->save(console_.host(), console_.output(), &written);
+    if (written && !config_->keptAside()) {
         console_.output().info("settings written to " + config_->path().string());
     }
-    return outcome.clean;
+    return clean;
 }
 
 bool SettingsKeeper::read() {
@@ -76,27 +76,30 @@ bool SettingsKeeper::requestQuit() {
         quit_ = true;
         return true;
     }
-    const ConfigFile::SaveOutcome outcome = config_->save(console_.host(), console_.output());
-    if (outcome.written && !config_->keptAside()) {
+    bool written = false;
+    const bool clean = config_->save(console_.host(), console_.output(), &written);
+    if (written && !config_->keptAside()) {
         savedAtQuit_ = true;
         quit_ = true;
-        return outcome.clean;
+        return clean;
     }
     quitAskedOnce_ = true;
     console_.output().info(
-        outcome.written
+        written
             ? config_->path().string() + " is left as it was and this session's settings are in " +
                   config_->asidePath().string() + ": quit again to leave"
             : std::string("the settings are not saved: quit again to leave without "
                           "them (the save is tried once more)"));
-    return outcome.clean;
+    return clean;
 }
 
 bool SettingsKeeper::saveAtEnd() {
     if (!config_ || savedAtQuit_) {
         return true;
     }
-    return config_->save(console_.host(), console_.output()).written;
+    bool written = false;
+    config_->save(console_.host(), console_.output(), &written);
+    return written;
 }
 
 }  // namespace host_program

@@ -13,20 +13,19 @@ namespace host_program {
 // run; and the commands that save it: quit, exit and saveconfig.
 class SettingsKeeper {
 public:
-    // Throws SettingsRefused for a settings file that is not a regular file.
-    // With confirmUnsavedQuit (the interactive console), quit saves the
-    // settings first and, when they were not written where they belong,
-    // the console stays open until quit is asked again.
+    // file has passed usableSettingsFile. With confirmUnsavedQuit (the interactive console), quit
+    // saves the settings first and, when they were not written where they belong, the console stays
+    // open until quit is asked again.
     SettingsKeeper(Console& console, const std::optional<std::filesystem::path>& file,
                    bool confirmUnsavedQuit);
 
     void registerCommands();
 
     // Runs the settings file's lines; false when one failed or the file
-    // cannot be read.
+    // cannot be read (each said why).
     bool read();
     // A plug-in was loaded: runs the lines that waited for it; false when
-    // one failed.
+    // one failed (and said why).
     bool applyWaiting();
     // Start-up is over: says which lines still wait for a plug-in.
     void reportWaiting();
@@ -37,11 +36,11 @@ public:
     bool quitRequested() const { return quit_; }
 
     // The run ends: saves the settings unless quit did. Returns false when
-    // they could not be written.
+    // they could not be written (and said why).
     bool saveAtEnd();
 
 private:
-    bool saveNow();
+    bool saveNow(std::string* err);
 
     Console& console_;
     std::optional<ConfigFile> config_;

@@ -1,7 +1,7 @@
 #include "simulation/controller_bay.h"
 
 #include "console/command_args.h"
-#include "console/command_error.h"
+#include "console/failure.h"
 
 namespace host_program {
 namespace {
@@ -14,51 +14,62 @@ std::string framesText(std::uint64_t frames) {
 
 }  // namespace
 
-int slotArgument(const std::string& text) {
-    return static_cast<int>(parseInteger(text, 0, kSlots - 1, "the slot"));
+bool slotArgument(const std::string& text, int* slot, std::string* err) {
+    std::int64_t number = 0;
+    if (!parseInteger(text, 0, kSlots - 1, "the slot", &number, err)) {
+        return false;
+    }
+    *slot = static_cast<int>(number);
+    return true;
 }
 
 void ControllerBay::registerCommands() {
-    console_.addCommand("pad", padHelp(),
-                        [this](const CommandArgs& args) { return padCommand(args); });
+    console_.addCommand("pad", padHelp(), [this](const CommandArgs& args, std::string* err) {
+        return padCommand(args, err);
+    });
     console_.addCommand("pads",
                         "List the controllers by slot, with the tapes playing and recording",
-                        [this](const CommandArgs& args) {
-                            expectArgCount(args, 0, 0, "pads");
+                        [this](const CommandArgs& args, std::string* err) {
+                            if (!expectArgCount(args, 0, 0, "pads", err)) {
+                                return false;
+                            }
                             list();
                             return true;
                         });
 }
 
-bool ControllerBay::padCommand(const CommandArgs& args) {
+bool ControllerBay::padCommand(const CommandArgs& args, std::string* err) {
     if (!args.empty() && args[0] == "record") {
-        return recordCommand(args);
+        return recordCommand(args, err);
     }
-    return virtualPadCommand(args);
+    return virtualPadCommand(args, err);
 }
 
-bool ControllerBay::recordCommand(const CommandArgs& args) {
+bool ControllerBay::recordCommand(const CommandArgs& args, std::string* err) {
     const std::string usage = "pad record SLOT FILE [overwrite] | pad record stop [SLOT]";
     if (args.size() >= 2 && args[1] == "stop") {
-        expectArgCount(args, 2, 3, usage);
-        return stopRecordings(args);
+        return expectArgCount(args, 2, 3, usage, err) && stopRecordings(args, err);
     }
-    expectArgCount(args, 3, 4, usage);
+    int slot = 0;
+    if (!expectArgCount(args, 3, 4, usage, err) || !slotArgument(args[1], &slot, err)) {
+        return false;
+    }
     if (args.size() == 4 && args[3] != "overwrite") {
-        throw CommandError("usage: " + usage);
+        return fail(err, "usage: " + usage);
     }
-    return startRecording(slotArgument(args[1]), args[2], args.size() == 4);
+    return startRecording(slot, args[2], args.size() == 4, err);
 }
 
-bool ControllerBay::startRecording(int slot, const std::string& file, bool overwrite) {
+bool ControllerBay::startRecording(int slot, const std::string& file, bool overwrite,
+                                   std::string* err) {
     if (const auto found = recordings_.find(slot); found != recordings_.end()) {
-        return console_.fail("slot " + std::to_string(slot) + " is being recorded to " +
+        return fail(err, "slot " + std::to_string(slot) + " is being recorded to " +
                              found->second->name() + " already; 'pad record stop " +
                              std::to_string(slot) + "' ends that first");
     }
     TapeRecorder::Started started = TapeRecorder::start(file, slot, framesPerSecond_, overwrite);
     if (!started.recorder) {
-        return console_.fail(started.error);
+        return fail(err, started.error);
     }
     console_.output().info("recording slot " + std::to_string(slot) + " to " +
                            started.recorder->name() + ", a frame at every frame the host runs");
@@ -66,17 +77,20 @@ bool ControllerBay::startRecording(int slot, const std::string& file, bool overw
     return true;
 }
 
-bool ControllerBay::stopRecordings(const CommandArgs& args) {
+bool ControllerBay::stopRecordings(const CommandArgs& args, std::string* err) {
     if (args.size() == 3) {
-        const int slot = slotArgument(args[2]);
+        int slot = 0;
+        if (!slotArgument(args[2], &slot, err)) {
+            return false;
+        }
         if (recordings_.count(slot) == 0) {
-            return console_.fail("slot " + std::to_string(slot) + " is not being recorded");
+            return fail(err, "slot " + std::to_string(slot) + " is not being recorded");
         }
         endRecording(slot, "recorded");
         return true;
     }
     if (recordings_.empty()) {
-        return console_.fail("no recording to stop");
+        return fail(err, "no recording to stop");
     }
     while (!recordings_.empty()) {
         endRecording(recordings_.begin()->first, "recorded");

@@ -43,9 +43,10 @@ public:
     void afterFrame();
 
     // Starts playing a tape into slot (as "pad play" does); false when it
-    // cannot, having said why.
-    bool playTape(int slot, const std::string& file);
-    bool playTape(int slot, std::unique_ptr<TapeSource> source);
+    // cannot, *err saying why, or empty when the tape's own line was told
+    // (see failure.h).
+    bool playTape(int slot, const std::string& file, std::string* err);
+    bool playTape(int slot, std::unique_ptr<TapeSource> source, std::string* err);
     // True while a tape plays into slot.
     bool playing(int slot) const;
     // True when the last tape that played into slot was damaged or could not
@@ -60,12 +61,12 @@ public:
 
 private:
     static const char* padHelp();
-    bool padCommand(const CommandArgs& args);
+    bool padCommand(const CommandArgs& args, std::string* err);
     // The pad commands only the SDL layer can offer.
-    bool virtualPadCommand(const CommandArgs& args);
-    bool recordCommand(const CommandArgs& args);
-    bool startRecording(int slot, const std::string& file, bool overwrite);
-    bool stopRecordings(const CommandArgs& args);
+    bool virtualPadCommand(const CommandArgs& args, std::string* err);
+    bool recordCommand(const CommandArgs& args, std::string* err);
+    bool startRecording(int slot, const std::string& file, bool overwrite, std::string* err);
+    bool stopRecordings(const CommandArgs& args, std::string* err);
     void endRecording(int slot, const std::string& how);
     void noticeHotPlug();
     void list();
@@ -83,10 +84,11 @@ private:
     std::map<int, std::unique_ptr<TapeRecorder>> recordings_;
     std::set<int> failedTapes_;
 #if !defined(_WIN32)
-    VirtualPad& padIn(const std::string& slotText);
-    bool plug(const CommandArgs& args);
-    bool playCommand(const CommandArgs& args);
-    bool stopTapes(const CommandArgs& args);
+    // The virtual pad in the slot the text names.
+    bool padIn(const std::string& slotText, VirtualPad** pad, std::string* err);
+    bool plug(const CommandArgs& args, std::string* err);
+    bool playCommand(const CommandArgs& args, std::string* err);
+    bool stopTapes(const CommandArgs& args, std::string* err);
     // Ends the tape in slot, stopped before its end or not; the pad stays in
     // the slot as the tape left it.
     void endTape(int slot, bool stopped);
@@ -98,7 +100,7 @@ private:
     std::chrono::steady_clock::time_point lastLook_{};
 };
 
-// "0" to "3" as a slot, for commands; throws CommandError otherwise.
-int slotArgument(const std::string& text);
+// "0" to "3" as a slot in *slot, for commands; false, *err saying why, otherwise.
+bool slotArgument(const std::string& text, int* slot, std::string* err);
 
 }  // namespace host_program

@@ -3,24 +3,42 @@
 #include <cstdint>
 
 #include "console/command_args.h"
-#include "console/command_error.h"
+#include "console/failure.h"
 #include "simulation/controller_bay.h"
 
 namespace host_program {
 namespace {
 
-std::uint8_t triggerValue(const std::string& text, const std::string& what) {
-    return static_cast<std::uint8_t>(parseInteger(text, 0, 255, what));
+bool triggerValue(const std::string& text, const std::string& what, std::uint8_t* value,
+                  std::string* err) {
+    std::int64_t number = 0;
+    if (!parseInteger(text, 0, 255, what, &number, err)) {
+        return false;
+    }
+    *value = static_cast<std::uint8_t>(number);
+    return true;
 }
 
-std::int16_t axisValue(const std::string& text, const std::string& what) {
-    return static_cast<std::int16_t>(parseInteger(text, -32768, 32767, what));
+bool axisValue(const std::string& text, const std::string& what, std::int16_t* value,
+               std::string* err) {
+    std::int64_t number = 0;
+    if (!parseInteger(text, -32768, 32767, what, &number, err)) {
+        return false;
+    }
+    *value = static_cast<std::int16_t>(number);
+    return true;
 }
 
 constexpr const char* kPadUsage =
     "pad plug [SLOT] | pad unplug SLOT | pad triggers SLOT LEFT RIGHT | pad sticks SLOT LX LY RX "
     "RY | pad play SLOT FILE | pad play stop [SLOT] | pad record SLOT FILE [overwrite] | pad "
     "record stop [SLOT]";
+
+std::string playsTheTape(int slot, const TapePlayer& player) {
+    const std::string slotText = std::to_string(slot);
+    return "slot " + slotText + " plays the tape " + player.source().name() + "; 'pad play stop " +
+           slotText + "' ends it first";
+}
 
 }  // namespace
 
@@ -29,54 +47,77 @@ const char* ControllerBay::padHelp() {
            "RY | play SLOT FILE | play stop | record SLOT FILE [overwrite] | record stop";
 }
 
-bool ControllerBay::virtualPadCommand(const CommandArgs& args) {
+bool ControllerBay::virtualPadCommand(const CommandArgs& args, std::string* err) {
     if (args.empty()) {
-        return console_.fail(std::string("usage: ") + kPadUsage);
+        return fail(err, std::string("usage: ") + kPadUsage);
     }
     const std::string& action = args[0];
     if (action == "plug") {
-        return plug(args);
+        return plug(args, err);
     }
     if (action == "play") {
-        return playCommand(args);
+        return playCommand(args, err);
     }
+    VirtualPad* pad = nullptr;
     if (action == "unplug") {
-        expectArgCount(args, 2, 2, "pad unplug SLOT");
-        const int slot = slotArgument(args[1]);
+        int slot = 0;
+        if (!expectArgCount(args, 2, 2, "pad unplug SLOT", err) ||
+            !slotArgument(args[1], &slot, err)) {
+            return false;
+        }
         // The tape's pad may be out for a frame without a controller.
         if (tapes_.count(slot) != 0) {
             endTape(slot, true);
-        } else {
-            padIn(args[1]);
+        } else if (!padIn(args[1], &pad, err)) {
+            return false;
         }
         pads_.erase(slot);
         seen_.erase(slot);
         console_.output().info("virtual pad unplugged from slot " + std::to_string(slot));
-    } else if (action == "triggers") {
-        expectArgCount(args, 4, 4, "pad triggers SLOT LEFT RIGHT (0 to 255)");
-        padIn(args[1]).setTriggers(triggerValue(args[2], "the left trigger"),
-                                   triggerValue(args[3], "the right trigger"));
-    } else if (action == "sticks") {
-        expectArgCount(args, 6, 6, "pad sticks SLOT LX LY RX RY (-32768 to 32767, Y up)");
-        padIn(args[1]).setSticks(axisValue(args[2], "LX"), axisValue(args[3], "LY"),
-                                 axisValue(args[4], "RX"), axisValue(args[5], "RY"));
-    } else {
-        return console_.fail(std::string("usage: ") + kPadUsage);
+        return true;
     }
-    return true;
+    if (action == "triggers") {
+        std::uint8_t left = 0;
+        std::uint8_t right = 0;
+        if (!expectArgCount(args, 4, 4, "pad triggers SLOT LEFT RIGHT (0 to 255)", err) ||
+            !padIn(args[1], &pad, err) || !triggerValue(args[2], "the left trigger", &left, err) ||
+            !triggerValue(args[3], "the right trigger", &right, err)) {
+            return false;
+        }
+        pad->setTriggers(left, right);
+        return true;
+    }
+    if (action == "sticks") {
+        std::int16_t axes[4] = {};
+        const char* names[4] = {"LX", "LY", "RX", "RY"};
+        if (!expectArgCount(args, 6, 6, "pad sticks SLOT LX LY RX RY (-32768 to 32767, Y up)",
+                            err) ||
+            !padIn(args[1], &pad, err)) {
+            return false;
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (!axisValue(args[i + 2], names[i], &axes[i], err)) {
+                return false;
+            }
+        }
+        pad->setSticks(axes[0], axes[1], axes[2], axes[3]);
+        return true;
+    }
+    return fail(err, std::string("usage: ") + kPadUsage);
 }
 
-bool ControllerBay::plug(const CommandArgs& args) {
-    expectArgCount(args, 1, 2, "pad plug [SLOT]");
-    const int preferred = args.size() == 2 ? slotArgument(args[1]) : -1;
-    if (preferred >= 0 && tapes_.count(preferred) != 0) {
-        return console_.fail("slot " + std::to_string(preferred) + " plays the tape " +
-                             tapes_.at(preferred)->source().name() + "; 'pad play stop " +
-                             std::to_string(preferred) + "' ends it first");
+bool ControllerBay::plug(const CommandArgs& args, std::string* err) {
+    int preferred = -1;
+    if (!expectArgCount(args, 1, 2, "pad plug [SLOT]", err) ||
+        (args.size() == 2 && !slotArgument(args[1], &preferred, err))) {
+        return false;
+    }
+    if (const auto tape = tapes_.find(preferred); tape != tapes_.end()) {
+        return fail(err, playsTheTape(preferred, *tape->second));
     }
     std::optional<VirtualPad> pad = VirtualPad::plug(preferred);
     if (!pad) {
-        return console_.fail("no free controller slot for a virtual pad");
+        return fail(err, "no free controller slot for a virtual pad");
     }
     const int slot = pad->slot();
     pads_.erase(slot);
@@ -86,45 +127,46 @@ bool ControllerBay::plug(const CommandArgs& args) {
     return true;
 }
 
-VirtualPad& ControllerBay::padIn(const std::string& slotText) {
-    const int slot = slotArgument(slotText);
+bool ControllerBay::padIn(const std::string& slotText, VirtualPad** pad, std::string* err) {
+    int slot = 0;
+    if (!slotArgument(slotText, &slot, err)) {
+        return false;
+    }
     if (const auto tape = tapes_.find(slot); tape != tapes_.end()) {
-        throw CommandError("slot " + std::to_string(slot) + " plays the tape " +
-                           tape->second->source().name() + "; 'pad play stop " +
-                           std::to_string(slot) + "' ends it first");
+        return fail(err, playsTheTape(slot, *tape->second));
     }
     const auto found = pads_.find(slot);
     if (found == pads_.end()) {
-        throw CommandError("slot " + std::to_string(slot) + " holds no virtual pad");
+        return fail(err, "slot " + std::to_string(slot) + " holds no virtual pad");
     }
-    return found->second;
+    *pad = &found->second;
+    return true;
 }
 
-bool ControllerBay::playCommand(const CommandArgs& args) {
+bool ControllerBay::playCommand(const CommandArgs& args, std::string* err) {
     const std::string usage = "pad play SLOT FILE | pad play stop [SLOT]";
     if (args.size() >= 2 && args[1] == "stop") {
-        expectArgCount(args, 2, 3, usage);
-        return stopTapes(args);
+        return expectArgCount(args, 2, 3, usage, err) && stopTapes(args, err);
     }
-    expectArgCount(args, 3, 3, usage);
-    return playTape(slotArgument(args[1]), args[2]);
+    int slot = 0;
+    return expectArgCount(args, 3, 3, usage, err) && slotArgument(args[1], &slot, err) &&
+           playTape(slot, args[2], err);
 }
 
-bool ControllerBay::playTape(int slot, const std::string& file) {
-    auto source = TapeSource::open(file, console_.output());
-    return source && playTape(slot, std::move(source));
+bool ControllerBay::playTape(int slot, const std::string& file, std::string* err) {
+    auto source = TapeSource::open(file, console_.output(), err);
+    return source && playTape(slot, std::move(source), err);
 }
 
-bool ControllerBay::playTape(int slot, std::unique_ptr<TapeSource> source) {
+bool ControllerBay::playTape(int slot, std::unique_ptr<TapeSource> source, std::string* err) {
     const std::string slotText = std::to_string(slot);
     if (const auto tape = tapes_.find(slot); tape != tapes_.end()) {
-        return console_.fail("slot " + slotText + " plays the tape " +
-                             tape->second->source().name() + " already; 'pad play stop " +
-                             slotText + "' ends it first");
+        return fail(err, "slot " + slotText + " plays the tape " + tape->second->source().name() +
+                             " already; 'pad play stop " + slotText + "' ends it first");
     }
     const auto slots = connected();
     if (slots.count(slot) != 0 && !pluggedByHost(slot)) {
-        return console_.fail("slot " + slotText + " holds a controller the host did not plug (" +
+        return fail(err, "slot " + slotText + " holds a controller the host did not plug (" +
                              slots.at(slot) +
                              "); a tape plays into an empty slot or one with the host's own pad");
     }
@@ -135,7 +177,8 @@ bool ControllerBay::playTape(int slot, std::unique_ptr<TapeSource> source) {
     }
     const tape::TapeHeader header = source->header();
     const auto length = source->length();
-    auto player = TapePlayer::start(std::move(source), slot, std::move(pad), console_.output());
+    auto player =
+        TapePlayer::start(std::move(source), slot, std::move(pad), console_.output(), err);
     if (!player) {
         return false;
     }
@@ -156,17 +199,20 @@ bool ControllerBay::playing(int slot) const {
     return tapes_.count(slot) != 0;
 }
 
-bool ControllerBay::stopTapes(const CommandArgs& args) {
+bool ControllerBay::stopTapes(const CommandArgs& args, std::string* err) {
     if (args.size() == 3) {
-        const int slot = slotArgument(args[2]);
+        int slot = 0;
+        if (!slotArgument(args[2], &slot, err)) {
+            return false;
+        }
         if (tapes_.count(slot) == 0) {
-            return console_.fail("no tape plays into slot " + std::to_string(slot));
+            return fail(err, "no tape plays into slot " + std::to_string(slot));
         }
         endTape(slot, true);
         return true;
     }
     if (tapes_.empty()) {
-        return console_.fail("no tape is playing");
+        return fail(err, "no tape is playing");
     }
     while (!tapes_.empty()) {
         endTape(tapes_.begin()->first, true);

@@ -1,6 +1,7 @@
 // The controller bay on Windows: the module reads the system's XInput, which
 // takes real controllers only, so the host lists, watches and records those
 // and has no virtual pads to plug or tapes to play.
+#include "console/failure.h"
 #include "controller/xinput.h"
 #include "simulation/controller_bay.h"
 
@@ -11,6 +12,10 @@ constexpr const char* kNoVirtualPads =
     "virtual pads need the SDL controller layer; this Windows build reads XInput, which takes "
     "real controllers only";
 
+bool refusePlaying(std::string* err) {
+    return fail(err, std::string("tapes play into virtual pads, and ") + kNoVirtualPads);
+}
+
 }  // namespace
 
 const char* ControllerBay::padHelp() {
@@ -19,19 +24,19 @@ const char* ControllerBay::padHelp() {
            "controllers)";
 }
 
-bool ControllerBay::virtualPadCommand(const CommandArgs& args) {
+bool ControllerBay::virtualPadCommand(const CommandArgs& args, std::string* err) {
     if (!args.empty() && args[0] == "play") {
-        return console_.fail(std::string("tapes play into virtual pads, and ") + kNoVirtualPads);
+        return refusePlaying(err);
     }
-    return console_.fail(kNoVirtualPads);
+    return fail(err, kNoVirtualPads);
 }
 
-bool ControllerBay::playTape(int, const std::string&) {
-    return console_.fail(std::string("tapes play into virtual pads, and ") + kNoVirtualPads);
+bool ControllerBay::playTape(int, const std::string&, std::string* err) {
+    return refusePlaying(err);
 }
 
-bool ControllerBay::playTape(int, std::unique_ptr<TapeSource>) {
-    return console_.fail(std::string("tapes play into virtual pads, and ") + kNoVirtualPads);
+bool ControllerBay::playTape(int, std::unique_ptr<TapeSource>, std::string* err) {
+    return refusePlaying(err);
 }
 
 bool ControllerBay::playing(int) const {

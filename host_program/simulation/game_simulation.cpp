@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/command_args.h"
-#include "console/command_error.h"
+#include "console/failure.h"
 #include "console/interrupts.h"
 
 namespace host_program {
@@ -28,14 +28,15 @@ constexpr std::array<ModeName, 5> kModes{{
     {"replay", host::GameMode::Replay, "replay"},
 }};
 
-const ModeName& modeNamed(const std::string& word) {
-    for (const auto& mode : kModes) {
-        if (mode.word == word) {
-            return mode;
+bool modeNamed(const std::string& word, host::GameMode* mode, std::string* err) {
+    for (const auto& named : kModes) {
+        if (named.word == word) {
+            *mode = named.mode;
+            return true;
         }
     }
-    throw CommandError("unknown game state '" + word +
-                       "': use menu, freeplay, training, online or replay");
+    return fail(
+        err, "unknown game state '" + word + "': use menu, freeplay, training, online or replay");
 }
 
 std::string_view shownMode(host::GameMode mode) {
@@ -57,73 +58,80 @@ GameSimulation::GameSimulation(Console& console, ModuleCalls& calls, std::functi
     : console_(console), calls_(calls), leaving_(std::move(leaving)) {}
 
 void GameSimulation::registerCommands() {
-    console_.addCommand("game", "Set where the game is: menu, freeplay, training, online, replay",
-                        [this](const CommandArgs& args) {
-                            expectArgCount(args, 1, 1, "game menu|freeplay|training|online|replay");
-                            console_.host().gameState().mode = modeNamed(args[0]).mode;
-                            return true;
-                        });
     console_.addCommand(
-        "camera", "Give the game a camera (on) or none (off)", [this](const CommandArgs& args) {
-            expectArgCount(args, 1, 1, "camera on|off");
-            console_.host().gameState().cameraPresent = parseSwitch(args[0], "camera");
-            return true;
+        "game", "Set where the game is: menu, freeplay, training, online, replay",
+        [this](const CommandArgs& args, std::string* err) {
+            return expectArgCount(args, 1, 1, "game menu|freeplay|training|online|replay", err) &&
+                   modeNamed(args[0], &console_.host().gameState().mode, err);
         });
+    console_.addCommand("camera", "Give the game a camera (on) or none (off)",
+                        [this](const CommandArgs& args, std::string* err) {
+                            return expectArgCount(args, 1, 1, "camera on|off", err) &&
+                                   parseSwitch(args[0], "camera",
+                                               &console_.host().gameState().cameraPresent, err);
+                        });
     console_.addCommand("car", "Give the player a car of their own (on) or none, spectating (off)",
-                        [this](const CommandArgs& args) {
-                            expectArgCount(args, 1, 1, "car on|off");
-                            console_.host().gameState().localCarPresent =
-                                parseSwitch(args[0], "car");
-                            return true;
+                        [this](const CommandArgs& args, std::string* err) {
+                            return expectArgCount(args, 1, 1, "car on|off", err) &&
+                                   parseSwitch(args[0], "car",
+                                               &console_.host().gameState().localCarPresent, err);
                         });
     console_.addCommand("playback",
                         "Fire the replay-playback event: begin (BeginState) or end (EndState)",
-                        [this](const CommandArgs& args) {
-                            expectArgCount(args, 1, 1, "playback begin|end");
+                        [this](const CommandArgs& args, std::string* err) {
+                            const char* usage = "playback begin|end";
+                            if (!expectArgCount(args, 1, 1, usage, err)) {
+                                return false;
+                            }
                             if (args[0] == "begin") {
-                                return fire(kReplayPlaybackBegin);
+                                return fire(kReplayPlaybackBegin, err);
                             }
                             if (args[0] == "end") {
-                                return fire(kReplayPlaybackEnd);
+                                return fire(kReplayPlaybackEnd, err);
                             }
-                            return console_.fail("usage: playback begin|end");
+                            return fail(err, std::string("usage: ") + usage);
                         });
     console_.addCommand("event", "Fire any game event by its full name",
-                        [this](const CommandArgs& args) {
+                        [this](const CommandArgs& args, std::string* err) {
                             if (args.empty()) {
-                                return console_.fail("usage: event NAME");
+                                return fail(err, "usage: event NAME");
                             }
-                            return fire(joinWords(args));
+                            return fire(joinWords(args), err);
                         });
     console_.addCommand(
         "cvar", "Create a game variable for templates to drive: cvar NAME DEFAULT [DESCRIPTION]",
-        [this](const CommandArgs& args) {
+        [this](const CommandArgs& args, std::string* err) {
             if (args.size() < 2) {
-                return console_.fail("usage: cvar NAME DEFAULT [DESCRIPTION]");
+                return fail(err, "usage: cvar NAME DEFAULT [DESCRIPTION]");
             }
-            return createVariable(args[0], args[1], joinWords(args, 2));
+            return createVariable(args[0], args[1], joinWords(args, 2), err);
         });
     console_.addCommand("state", "Show the game state the plug-ins see",
-                        [this](const CommandArgs& args) {
-                            expectArgCount(args, 0, 0, "state");
+                        [this](const CommandArgs& args, std::string* err) {
+                            if (!expectArgCount(args, 0, 0, "state", err)) {
+                                return false;
+                            }
                             printState();
                             return true;
                         });
-    console_.addCommand(
-        "frames", "Run N frames now (Ctrl-C stops them)", [this](const CommandArgs& args) {
-            expectArgCount(args, 1, 1, "frames N");
-            return runFrames(parseInteger(args[0], 0, kMaxFramesPerCommand, "the frame count"));
-        });
+    console_.addCommand("frames", "Run N frames now (Ctrl-C stops them)",
+                        [this](const CommandArgs& args, std::string* err) {
+                            std::int64_t count = 0;
+                            return expectArgCount(args, 1, 1, "frames N", err) &&
+                                   parseInteger(args[0], 0, kMaxFramesPerCommand, "the frame count",
+                                                &count, err) &&
+                                   runFrames(count, err);
+                        });
 }
 
-bool GameSimulation::runFrames(std::int64_t count) {
+bool GameSimulation::runFrames(std::int64_t count, std::string* err) {
     if (calls_.inside()) {
-        return console_.fail("frames cannot run from inside a plug-in's callback");
+        return fail(err, "frames cannot run from inside a plug-in's callback");
     }
     for (std::int64_t i = 0; i < count && !leaving_(); ++i) {
         if (workShouldStop()) {
-            return console_.fail("frames: " + stopCause() + " stopped them after " +
-                                 std::to_string(i) + " of " + std::to_string(count));
+            return fail(err, "frames: " + stopCause() + " stopped them after " + std::to_string(i) +
+                                 " of " + std::to_string(count));
         }
         calls_.runFrame();
     }
@@ -131,12 +139,12 @@ bool GameSimulation::runFrames(std::int64_t count) {
 }
 
 bool GameSimulation::createVariable(const std::string& name, const std::string& value,
-                                    const std::string& description) {
+                                    const std::string& description, std::string* err) {
     if (name.empty() || name.find_first_of(" \t;\"") != std::string::npos) {
-        return console_.fail("a variable name is one word without quotes or ';'");
+        return fail(err, "a variable name is one word without quotes or ';'");
     }
     if (console_.host().findVariable(name)) {
-        return console_.fail("a variable named " + name + " exists already");
+        return fail(err, "a variable named " + name + " exists already");
     }
     // The game's own settings: the host does not save them for the player.
     const auto variable =
@@ -150,17 +158,19 @@ bool GameSimulation::createVariable(const std::string& name, const std::string& 
     return true;
 }
 
-bool GameSimulation::fire(const std::string& eventName) {
+bool GameSimulation::fire(const std::string& eventName, std::string* err) {
     if (eventName == kReplayPlaybackBegin) {
         playbackRunning_ = true;
     } else if (eventName == kReplayPlaybackEnd) {
         playbackRunning_ = false;
     }
     // From inside a module callback the event waits until that call is over.
-    return calls_.runOrDefer([this, eventName] {
-        calls_.fireEvent(eventName);
-        return true;
-    });
+    return calls_.runOrDefer(
+        [this, eventName](std::string*) {
+            calls_.fireEvent(eventName);
+            return true;
+        },
+        err);
 }
 
 void GameSimulation::printState() {

@@ -28,10 +28,10 @@ public:
     bool playbackRunning() const { return playbackRunning_; }
 
 private:
-    bool fire(const std::string& eventName);
-    bool runFrames(std::int64_t count);
+    bool fire(const std::string& eventName, std::string* err);
+    bool runFrames(std::int64_t count, std::string* err);
     bool createVariable(const std::string& name, const std::string& value,
-                        const std::string& description);
+                        const std::string& description, std::string* err);
     void printState();
 
     Console& console_;

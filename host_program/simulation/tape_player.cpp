@@ -1,18 +1,20 @@
 #include "simulation/tape_player.h"
 
+#include "console/failure.h"
+
 namespace host_program {
 
 std::unique_ptr<TapePlayer> TapePlayer::start(std::unique_ptr<TapeSource> source, int slot,
-                                              std::optional<VirtualPad> pad,
-                                              ConsoleOutput& output) {
+                                              std::optional<VirtualPad> pad, ConsoleOutput& output,
+                                              std::string* err) {
     auto player = std::make_unique<TapePlayer>(std::move(source), slot, std::move(pad), output);
-    if (!player->plugIn()) {
+    if (!player->plugIn(err)) {
         return nullptr;
     }
     return player;
 }
 
-bool TapePlayer::plugIn() {
+bool TapePlayer::plugIn(std::string* err) {
     if (pad_ && pad_->slot() == slot_) {
         return true;
     }
@@ -20,11 +22,13 @@ bool TapePlayer::plugIn() {
     if (pad_ && pad_->slot() == slot_) {
         return true;
     }
-    pad_.reset();
     failed_ = true;
-    output_.error("the tape " + source_->name() + " cannot play into slot " +
-                  std::to_string(slot_) + ": another controller holds it");
-    return false;
+    const std::string why = pad_ ? "another controller holds it"
+                                 : "no virtual pad can be plugged in (every slot is taken, or SDL "
+                                   "refused one)";
+    pad_.reset();
+    return fail(err, "the tape " + source_->name() + " cannot play into slot " +
+                         std::to_string(slot_) + ": " + why);
 }
 
 bool TapePlayer::playFrame() {
@@ -40,7 +44,8 @@ bool TapePlayer::playFrame() {
         }
         return true;
     }
-    if (!plugIn()) {
+    if (std::string err; !plugIn(&err)) {
+        output_.error(err + ", at its frame " + std::to_string(source_->position()));
         return false;
     }
     // A pad that is told its values makes the controller layer bring

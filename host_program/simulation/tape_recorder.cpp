@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "console/command_args.h"
 #include "controller/xinput.h"
 #include "terminal/descriptor_io.h"
 
@@ -92,14 +91,13 @@ tape::Frame readSlot(int slot) {
 TapeRecorder::Started TapeRecorder::start(const std::string& file, int slot, double framesPerSecond,
                                           bool overwrite) {
     Started started;
-    const std::string shown = visibleText(file);
     const int descriptor = openForRecording(file, overwrite, started.error);
     if (descriptor < 0) {
-        started.error = "cannot record to " + shown + ": " + started.error;
+        started.error = "cannot record to " + file + ": " + started.error;
         return started;
     }
     std::unique_ptr<TapeRecorder> recorder(
-        new TapeRecorder(shown, descriptor, slot, framesPerSecond));
+        new TapeRecorder(file, descriptor, slot, framesPerSecond));
     if (!recorder->write(recorder->writer_.start())) {
         started.error = recorder->error();
         return started;

@@ -1,35 +1,36 @@
 #include "simulation/tape_source.h"
 
-#include "console/command_args.h"
+#include <filesystem>
+
 #include "console/interrupts.h"
 
 namespace host_program {
 namespace {
 
-std::unique_ptr<TapeSource> openedSource(const std::string& file, ConsoleOutput& output) {
-    const std::string shown = visibleText(file);
-    OpenedLines opened = openLines(file);
-    if (!opened.reader) {
-        std::string why = opened.error;
-        if (why == "it is a folder, not a file of lines") {
-            why = "it is a folder, not a tape";
+std::unique_ptr<TapeSource> openedSource(const std::string& file, ConsoleOutput& output,
+                                         std::string* err) {
+    std::unique_ptr<LineReader> reader;
+    if (!openLines(file, &reader, err)) {
+        if (std::filesystem::is_directory(file)) {
+            *err = "it is a folder, not a tape";
         } else if (workShouldStop()) {
             // Opening a FIFO waits for a writer.
-            why = stopCause() + " stopped the wait for something to write to it";
+            *err = stopCause() + " stopped the wait for something to write to it";
         }
-        output.error("cannot play the tape " + shown + ": " + why);
+        *err = "cannot play the tape " + file + ": " + *err;
         return nullptr;
     }
-    return std::make_unique<TapeSource>(shown, output, std::move(opened.reader));
+    return std::make_unique<TapeSource>(file, output, std::move(reader));
 }
 
 }  // namespace
 
-std::unique_ptr<TapeSource> TapeSource::open(const std::string& file, ConsoleOutput& output) {
+std::unique_ptr<TapeSource> TapeSource::open(const std::string& file, ConsoleOutput& output,
+                                             std::string* err) {
     std::optional<std::uint64_t> length;
     // A regular file is read through first: all of it sound, or nothing plays.
     if (!notARegularFile(file)) {
-        auto whole = openedSource(file, output);
+        auto whole = openedSource(file, output, err);
         if (!whole) {
             return nullptr;
         }
@@ -41,7 +42,7 @@ std::unique_ptr<TapeSource> TapeSource::open(const std::string& file, ConsoleOut
         }
         length = whole->reader_.frames();
     }
-    auto source = openedSource(file, output);
+    auto source = openedSource(file, output, err);
     if (!source) {
         return nullptr;
     }
@@ -68,12 +69,16 @@ bool TapeSource::readRun() {
     while (!ended_) {
         // Only a read that waits (a pipe) looks at Ctrl-C: a tape playing
         // beside the console is no work that Ctrl-C stops.
-        std::optional<InputLine> line = lines_->next([] { return workShouldStop(); });
+        std::optional<InputLine> line;
+        std::string err;
+        if (!lines_->next(&line, &err, [] { return workShouldStop(); })) {
+            ended_ = true;
+            stop(lineNumber_ + 1, "cannot read on: " + err);
+            return false;
+        }
         if (!line) {
             ended_ = true;
-            if (!lines_->error().empty()) {
-                stop(lineNumber_ + 1, "cannot read on: " + lines_->error());
-            } else if (workShouldStop()) {
+            if (workShouldStop()) {
                 stop(lineNumber_ + 1, stopCause() + " stopped the reading of the tape");
             } else if (const std::string missing = reader_.finish(); !missing.empty()) {
                 stop(lineNumber_ + 1, missing);

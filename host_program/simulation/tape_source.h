@@ -18,9 +18,11 @@ namespace host_program {
 // through the output as "FILE:LINE: what", and the tape then ends.
 class TapeSource {
 public:
-    // Opens file and reads its header; nullptr when it cannot be played,
-    // having said why.
-    static std::unique_ptr<TapeSource> open(const std::string& file, ConsoleOutput& output);
+    // Opens file and reads its header; nullptr when it cannot be played:
+    // *err says why, or is empty when the fault was at a line of the tape,
+    // which was told as "FILE:LINE: what" (see failure.h).
+    static std::unique_ptr<TapeSource> open(const std::string& file, ConsoleOutput& output,
+                                            std::string* err);
 
     // The file as messages name it.
     const std::string& name() const { return name_; }

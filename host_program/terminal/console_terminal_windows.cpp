@@ -250,12 +250,8 @@ private:
             return;
         }
         if (!completion.choices.empty()) {
-            std::string shown;
-            for (const std::string& choice : completion.choices) {
-                shown += choice + "  ";
-            }
             clearLine();
-            writeOut(shown + "\n");
+            writeOut(listedChoices(completion.choices) + "\n");
             redrawPrompt();
         }
     }

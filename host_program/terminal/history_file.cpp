@@ -41,16 +41,17 @@ std::vector<std::string> readHistory(const std::filesystem::path& file, ConsoleO
     // Only the newest lines are kept while reading: a long file costs time,
     // not memory.
     std::deque<std::string> lines;
-    OpenedRegularLines opened = openRegularLines(file);
-    if (!opened.reader) {
-        if (!opened.notFound) {
-            output.error(file.string() + ": cannot read the history: " + opened.error);
-        }
+    std::unique_ptr<LineReader> reader;
+    std::string why;
+    if (!openRegularLines(file, &reader, &why)) {
+        output.error(file.string() + ": cannot read the history: " + why);
         return {};
     }
     bool libeditFormat = false;
     std::size_t number = 0;
-    while (auto line = opened.reader->next()) {
+    std::optional<InputLine> line;
+    bool read = true;
+    while (reader && (read = reader->next(&line, &why)) && line) {
         ++number;
         if (line->tooLong) {
             const auto place = output.at(file.string(), number);
@@ -68,6 +69,10 @@ std::vector<std::string> readHistory(const std::filesystem::path& file, ConsoleO
             lines.pop_front();
         }
     }
+    if (!read) {
+        const auto place = output.at(file.string(), number + 1);
+        output.error("cannot read the history on: " + why);
+    }
     return {std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end())};
 }
 
@@ -77,9 +82,9 @@ void writeHistory(const std::filesystem::path& file, const std::vector<std::stri
     for (const std::string& line : lines) {
         bytes += line + "\n";
     }
-    const std::string failure = replaceFileAtomically(file, bytes);
-    if (!failure.empty()) {
-        output.error("cannot save the history to " + file.string() + ": " + failure);
+    std::string why;
+    if (!replaceFileAtomically(file, bytes, &why)) {
+        output.error("cannot save the history to " + file.string() + ": " + why);
     }
 }
 

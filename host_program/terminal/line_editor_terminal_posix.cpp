@@ -186,11 +186,7 @@ private:
         if (completion.choices.empty()) {
             return CC_REFRESH_BEEP;
         }
-        std::string shown = "\r\n";
-        for (const std::string& choice : completion.choices) {
-            shown += choice + "  ";
-        }
-        shown += "\r\n";
+        const std::string shown = "\r\n" + listedChoices(completion.choices) + "\r\n";
         std::fputs(shown.c_str(), stdout);
         return CC_REDISPLAY;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/command_args.h"
+#include "console/failure.h"
 #include "stickweaver/templates/console_names.h"
 #include "tools/controller_sample.h"
 #include "tools/explain.h"
@@ -24,17 +25,17 @@ int intValueOf(const host::HostModel& host, const char* name, int fallback) {
 }
 
 bool explain(Console& console, const std::function<bool()>& playbackRunning,
-             const CommandArgs& args) {
+             const CommandArgs& args, std::string* err) {
     host::HostModel& host = console.host();
     if (args.empty()) {
-        return console.fail("usage: explain SLOT (1 to 9) | explain \"TEMPLATE\"");
+        return fail(err, "usage: explain SLOT (1 to 9) | explain \"TEMPLATE\"");
     }
     std::string templateText;
     if (args.size() == 1 && args[0].size() == 1 && args[0][0] >= '1' && args[0][0] <= '9') {
         const std::string name = sw::templateSlotName(static_cast<std::size_t>(args[0][0] - '1'));
         const auto variable = host.findVariable(name);
         if (!variable) {
-            return console.fail("no variable " + name + ": is the plug-in loaded?");
+            return fail(err, "no variable " + name + ": is the plug-in loaded?");
         }
         templateText = variable->value();
     } else {
@@ -62,13 +63,13 @@ bool explain(Console& console, const std::function<bool()>& playbackRunning,
 }  // namespace
 
 void registerExplainCommand(Console& console, std::function<bool()> playbackRunning) {
-    console.addCommand(
-        "explain",
-        "Show what a template slot (1-9) or a quoted template does with the "
-        "controller now, and whether the plug-in acts now",
-        [&console, playbackRunning = std::move(playbackRunning)](const CommandArgs& args) {
-            return explain(console, playbackRunning, args);
-        });
+    console.addCommand("explain",
+                       "Show what a template slot (1-9) or a quoted template does with the "
+                       "controller now, and whether the plug-in acts now",
+                       [&console, playbackRunning = std::move(playbackRunning)](
+                           const CommandArgs& args, std::string* err) {
+                           return explain(console, playbackRunning, args, err);
+                       });
 }
 
 }  // namespace host_program

@@ -1,6 +1,6 @@
 #include "tools/live_view.h"
 
-#include "console/command_error.h"
+#include "console/failure.h"
 #include "stickweaver/templates/console_names.h"
 #include "tools/controller_sample.h"
 
@@ -20,45 +20,49 @@ LiveView::LiveView(host::HostModel& host, Terminal& terminal)
     : host_(host), terminal_(terminal), deliveries_([this] { return linesNow(); }) {}
 
 LiveView::~LiveView() {
-    setEnabled(false);
+    switchOff();
 }
 
-void LiveView::setEnabled(bool enabled) {
-    if (enabled == enabled_) {
-        return;
+bool LiveView::switchOn(std::string* err) {
+    if (enabled_) {
+        return true;
     }
-    if (enabled && !terminal_.drawsOnScreen()) {
-        throw CommandError("the live view needs standard output on a terminal");
-    }
-    enabled_ = enabled;
-    if (!enabled) {
-        // Blank the view's rows and give the whole screen back to the console.
-        const TerminalSize size = terminal_.size();
-        std::string bytes = "\x1b[r";
-        for (std::size_t row = 1; row <= shown_.size(); ++row) {
-            bytes += cursorTo(row, 1) + "\x1b[2K";
-        }
-        terminal_.writeRaw(bytes + cursorTo(static_cast<std::size_t>(size.rows), 1));
-        terminal_.redrawPrompt();
-        shown_.clear();
-        regionTop_ = 0;
-        laidOutFor_ = {};
-        return;
+    if (!terminal_.drawsOnScreen()) {
+        return fail(err, "the live view needs standard output on a terminal");
     }
     const TerminalSize size = terminal_.size();
     const std::size_t height =
         liveViewLines("", {}, currentSlots(), static_cast<std::size_t>(size.columns)).size();
     // Below the view the console needs a line of output and the prompt.
     if (static_cast<std::size_t>(size.rows) < height + kConsoleRows) {
-        enabled_ = false;
-        throw CommandError("the live view needs a terminal of at least " +
-                           std::to_string(height + kConsoleRows) + " rows, this one has " +
-                           std::to_string(size.rows));
+        return fail(err, "the live view needs a terminal of at least " +
+                             std::to_string(height + kConsoleRows) + " rows, this one has " +
+                             std::to_string(size.rows));
     }
+    enabled_ = true;
     shown_.clear();
     regionTop_ = 0;
     lastLook_ = {};
     refresh();
+    return true;
+}
+
+void LiveView::switchOff() {
+    if (!enabled_) {
+        return;
+    }
+    enabled_ = false;
+    // Blank the view's rows and give the whole screen back to the console.
+    const TerminalSize size = terminal_.size();
+    std::string bytes = "\x1b[r";
+    for (std::size_t row = 1; row <= shown_.size(); ++row) {
+        bytes += cursorTo(row, 1) + "\x1b[2K";
+    }
+    terminal_.writeRaw(bytes + cursorTo(static_cast<std::size_t>(size.rows), 1));
+    terminal_.redrawPrompt();
+    shown_.clear();
+    regionTop_ = 0;
+    laidOutFor_ = {};
 }
 
 void LiveView::clearScreen() {

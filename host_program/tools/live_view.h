@@ -23,10 +23,11 @@ public:
     LiveView& operator=(const LiveView&) = delete;
     ~LiveView();
 
-    // Switching on throws CommandError when standard output is no terminal,
-    // or one too short for the view and a console below it. Switching off
-    // clears the view's rows and gives the whole screen back.
-    void setEnabled(bool enabled);
+    // Fails, *err saying why, when standard output is no terminal, or one
+    // too short for the view and a console below it.
+    bool switchOn(std::string* err);
+    // Clears the view's rows and gives the whole screen back.
+    void switchOff();
     // Clears the screen (the clear command, Ctrl-L), then draws the view
     // again when it is on.
     void clearScreen();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "console/visible_text.h"
 #include "stickweaver/templates/console_names.h"
 
 namespace host_program {
@@ -43,7 +44,10 @@ std::string fieldText(const sw::ControllerValue& field, const sw::ControllerRead
     return text + number + " " + valueBar(value, isSigned, kHalfBar);
 }
 
-std::string fitted(std::string line, std::size_t width) {
+// Escaped first: templates, lines and controller names are other people's
+// bytes, and the view writes its rows straight to the terminal.
+std::string fitted(std::string_view text, std::size_t width) {
+    std::string line = visibleText(text);
     if (line.size() > width) {
         line.resize(width);
     }

@@ -16,7 +16,8 @@ struct SlotView {
 
 // The live view's lines: a header, the fifteen values as bars in two
 // columns, and one line per template slot that holds a template. Plain ASCII
-// so any terminal shows it; no line is longer than width.
+// so any terminal shows it, with the bytes of templates, lines and names
+// escaped (see visibleText); no line is longer than width.
 std::vector<std::string> liveViewLines(const std::string& source,
                                        const sw::ControllerReadings& values,
                                        const std::array<SlotView, sw::kTemplateSlots>& slots,

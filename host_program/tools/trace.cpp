@@ -6,9 +6,13 @@ namespace host_program {
 
 void Trace::registerCommand(Console& console) {
     console.addCommand("trace", "Print every delivery a plug-in makes (on) or not (off)",
-                       [this](const CommandArgs& args) {
-                           expectArgCount(args, 1, 1, "trace on|off");
-                           setEnabled(parseSwitch(args[0], "trace"));
+                       [this](const CommandArgs& args, std::string* err) {
+                           bool enabled = false;
+                           if (!expectArgCount(args, 1, 1, "trace on|off", err) ||
+                               !parseSwitch(args[0], "trace", &enabled, err)) {
+                               return false;
+                           }
+                           setEnabled(enabled);
                            return true;
                        });
 }

@@ -210,10 +210,12 @@ public:
     // host), where it happened and its message; <where> is
     // 'frame callback', 'hook "<event>"' or 'command "<name>"'; where names
     // the callback whatever the message says. The default writes one log
-    // line: Plug-in <name> failed in <where>: <message>
+    // line: plug-in '<name>' failed in <where>: <message>
     using FaultReporter = std::function<void(const std::string& plugin, const std::string& where,
                                              const std::string& message)>;
     void setFaultReporter(FaultReporter reporter);
+    // How a fault is worded wherever it is told: plug-in '<name>' failed in <where>
+    static std::string faultSubject(const std::string& plugin, const std::string& where);
 
 private:
     HostModel();

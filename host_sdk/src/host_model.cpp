@@ -18,7 +18,11 @@ void HostModel::State::reportFault(OwnerId owner, const std::string& where,
         reporter(ownerName(owner), where, message);
         return;
     }
-    log("Plug-in " + ownerName(owner) + " failed in " + where + ": " + message);
+    log(faultSubject(ownerName(owner), where) + ": " + message);
+}
+
+std::string HostModel::faultSubject(const std::string& plugin, const std::string& where) {
+    return "plug-in '" + plugin + "' failed in " + where;
 }
 
 void HostModel::State::report(ConsoleReport::Kind kind, std::string text) {

@@ -213,7 +213,7 @@ TEST_F(ConsoleTest, ThrowingCommandIsReportedWithItsOwner) {
     EXPECT_EQ(value("boost_power"), "4");
     EXPECT_EQ(
         model->logLines(),
-        (std::vector<std::string>{"Plug-in stickweaver failed in command \"explode\": boom"}));
+        (std::vector<std::string>{"plug-in 'stickweaver' failed in command \"explode\": boom"}));
 }
 
 // A command that says it failed fails its line, and only its line: the

@@ -143,8 +143,8 @@ struct ThrowCase {
 // and the other callbacks of the frame still run.
 TEST_F(PluginLifetimeTest, ExceptionFromFrameCallbackIsReportedAndTheHostGoesOn) {
     const ThrowCase cases[] = {
-        {"runtime error", true, "Plug-in first failed in frame callback: boom"},
-        {"anything else", false, "Plug-in first failed in frame callback: unknown exception"},
+        {"runtime error", true, "plug-in 'first' failed in frame callback: boom"},
+        {"anything else", false, "plug-in 'first' failed in frame callback: unknown exception"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

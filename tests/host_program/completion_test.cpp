@@ -81,6 +81,12 @@ TEST(Completion, CompletesCommandsVariablesFilesAndModules) {
     fs::current_path(before);
 }
 
+// Tab lists file names, which are anyone's bytes, straight to the terminal.
+TEST(Completion, ListsChoicesWithTheirBytesEscaped) {
+    EXPECT_EQ(listedChoices({"mod\x1b]0;PWNED\x07.so", "caf\xc3\xa9.so", "plain.so"}),
+              "mod\\x1b]0;PWNED\\x07.so  caf\xc3\xa9.so  plain.so  ");
+}
+
 TEST(HistoryFile, ReadsPlainAndLibeditLinesAndLeavesOutTooLongOnes) {
     const fs::path folder = fs::path(HOST_RUNS_DIR) / "history_file";
     fs::remove_all(folder);

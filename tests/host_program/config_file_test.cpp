@@ -34,7 +34,9 @@ TEST_F(ConfigFileTest, ValuesComeBackInTheNextSessionOnceTheirVariableIsRegister
         host->registerVariable("aCommand1", "", "Command 1", {}, true, true)
             ->setText("boost_power lt*2; say  two");
         host->registerVariable("unsaved", "", "not saved", {}, true, false)->setText("x");
-        ASSERT_TRUE(ConfigFile(file).save(*host, output_).written);
+        bool written = false;
+        EXPECT_TRUE(ConfigFile(file).save(*host, output_, &written));
+        ASSERT_TRUE(written);
     }
     EXPECT_EQ(fs::directory_iterator(folder_ / "deeper")->path().filename(), "host.cfg")
         << "only the settings file is left in its folder";
@@ -61,9 +63,9 @@ TEST_F(ConfigFileTest, AWaitingLineSurvivesASessionWithoutItsPlugin) {
     ConfigFile config(file);
     EXPECT_TRUE(config.read(console)) << "a line that waits has not failed";
     config.reportWaiting(output_);
-    const ConfigFile::SaveOutcome saved = config.save(*host, output_);
-    ASSERT_TRUE(saved.written);
-    EXPECT_TRUE(saved.clean);
+    bool written = false;
+    EXPECT_TRUE(config.save(*host, output_, &written));
+    ASSERT_TRUE(written);
     EXPECT_EQ(readFile(file), "aCommand2 \"lt\"\n");
     EXPECT_EQ(lines_, std::vector<std::string>{
                           file.string() +
@@ -77,9 +79,10 @@ TEST_F(ConfigFileTest, AValueWithADoubleQuoteIsReportedAndNotWritten) {
     // The console cannot type a '"' into a value, but a plug-in's set can.
     host->registerVariable("aCommand1", "", "Command 1", {}, true, true)->setText("say \"hi\"");
     host->registerVariable("aCommand2", "", "Command 2", {}, true, true)->setText("lt");
-    const ConfigFile::SaveOutcome saved = ConfigFile(file).save(*host, output_);
-    EXPECT_TRUE(saved.written);
-    EXPECT_FALSE(saved.clean) << "what was left out is an error, for saveconfig to fail on";
+    bool written = false;
+    EXPECT_FALSE(ConfigFile(file).save(*host, output_, &written))
+        << "what was left out is an error, for saveconfig to fail on";
+    EXPECT_TRUE(written);
     ASSERT_EQ(lines_.size(), 1u);
     EXPECT_EQ(lines_[0].rfind("error: cannot save aCommand1:", 0), 0u) << lines_[0];
     EXPECT_EQ(readFile(file), std::string(kSettingsHeader) + "\naCommand2 \"lt\"\n");

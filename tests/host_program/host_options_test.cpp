@@ -2,16 +2,33 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 namespace host_program {
 namespace {
 
+// The options a command line the host takes gives.
+HostOptions parsed(const std::vector<std::string>& args) {
+    HostOptions options;
+    std::string err;
+    EXPECT_TRUE(parseHostOptions(args, &options, &err)) << err;
+    return options;
+}
+
+// Why the host refuses a command line, or "" when it takes it.
+std::string refusal(const std::vector<std::string>& args) {
+    HostOptions options;
+    std::string err;
+    if (parseHostOptions(args, &options, &err)) {
+        return "";
+    }
+    EXPECT_FALSE(err.empty()) << "a refusal says why";
+    return err.empty() ? "(no reason)" : err;
+}
+
 TEST(HostOptions, ReadsEveryOption) {
     const HostOptions options =
-        parseHostOptions({"--load", "stickweaver", "--load", "./other.so", "--script", "demo.txt",
-                          "--exec", "setup.txt", "--config", "host.cfg", "--module-dir", "mods",
-                          "--rate", "60", "--trace", "--no-echo", "--keep-going"});
+        parsed({"--load", "stickweaver", "--load", "./other.so", "--script", "demo.txt", "--exec",
+                "setup.txt", "--config", "host.cfg", "--module-dir", "mods", "--rate", "60",
+                "--trace", "--no-echo", "--keep-going"});
     EXPECT_EQ(options.loads, (std::vector<std::string>{"stickweaver", "./other.so"}));
     EXPECT_EQ(options.script, "demo.txt");
     EXPECT_EQ(options.execs, std::vector<std::string>{"setup.txt"});
@@ -24,7 +41,7 @@ TEST(HostOptions, ReadsEveryOption) {
 }
 
 TEST(HostOptions, TakesAValueAfterAnEqualsSignToo) {
-    const HostOptions options = parseHostOptions(
+    const HostOptions options = parsed(
         {"--config=host.cfg", "--script=-", "--load=stickweaver", "--rate=30", "--module-dir=m"});
     EXPECT_EQ(options.configFile, std::filesystem::path("host.cfg"));
     EXPECT_EQ(options.script, "-");
@@ -34,10 +51,10 @@ TEST(HostOptions, TakesAValueAfterAnEqualsSignToo) {
 }
 
 TEST(HostOptions, HelpAndVersionAskForTextInsteadOfARun) {
-    EXPECT_TRUE(parseHostOptions({"--help"}).help);
-    EXPECT_TRUE(parseHostOptions({"-h"}).help);
-    EXPECT_TRUE(parseHostOptions({"--version"}).version);
-    EXPECT_FALSE(parseHostOptions({"--trace"}).version);
+    EXPECT_TRUE(parsed({"--help"}).help);
+    EXPECT_TRUE(parsed({"-h"}).help);
+    EXPECT_TRUE(parsed({"--version"}).version);
+    EXPECT_FALSE(parsed({"--trace"}).version);
 }
 
 // The help is made from what the parser reads, so every option it takes is in it.
@@ -51,7 +68,7 @@ TEST(HostOptions, HelpNamesEveryOption) {
 }
 
 TEST(HostOptions, DefaultsToAHundredAndTwentyFramesAndEcho) {
-    const HostOptions options = parseHostOptions({});
+    const HostOptions options = parsed({});
     EXPECT_EQ(options.framesPerSecond, 120.0);
     EXPECT_TRUE(options.echo);
     EXPECT_FALSE(options.script);
@@ -77,7 +94,7 @@ TEST(HostOptions, RefusesWhatItCannotUse) {
     };
     for (const auto& args : refused) {
         SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
-        EXPECT_THROW(parseHostOptions(args), std::invalid_argument);
+        EXPECT_NE(refusal(args), "");
     }
 }
 
@@ -97,12 +114,8 @@ TEST(HostOptions, RefusalSaysWhichOptionAndWhy) {
     };
     for (const auto& [args, says] : cases) {
         SCOPED_TRACE(says);
-        try {
-            parseHostOptions(args);
-            ADD_FAILURE() << "accepted";
-        } catch (const std::invalid_argument& refusal) {
-            EXPECT_NE(std::string(refusal.what()).find(says), std::string::npos) << refusal.what();
-        }
+        const std::string why = refusal(args);
+        EXPECT_NE(why.find(says), std::string::npos) << why;
     }
 }
 

@@ -275,19 +275,61 @@ TEST(ErrorLines, ShowControlBytesOfAHostileFileAsEscapes) {
               "error: script.txt:1: the script stops at its first error\n");
 }
 
-TEST(ErrorLines, AModuleFolderThatIsNoneIsNamedAtStart) {
-    const fs::path folder = freshFolder("module_folder");
+// Every line that shows bytes a user, a file or a plug-in wrote shows them
+// as escapes, not only error lines: the settings lines that wait for a
+// plug-in, echo, a variable's value.
+TEST(ErrorLines, NoLineLetsAUsersBytesDriveTheTerminal) {
+    const fs::path folder = freshFolder("hostile_lines");
+    writeFile(folder / "host.cfg",
+              "\x1b]0;PWNED\x07\x1b[2Jfoo 1\n\xff\xfe\x9b\x01junk\xc2\x9b"
+              "2J x\n");
+    writeFile(folder / "script.txt", "echo \x1b[31mred\ncvar c \x1b[2J\nc\n");
+    const HostRun run = runProgram(HOST_PROGRAM,
+                                   {"--module-dir", HOST_MODULE_DIR, "--config", "host.cfg",
+                                    "--no-echo", "--script", "script.txt"},
+                                   folder);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output,
+              "host.cfg: 2 lines wait for a plug-in to register the command or variable they "
+              "start with: line 1 (\\x1b]0), line 2 (\\xff\\xfe\\x9b\\x01junk\\xc2\\x9b"
+              "2J)\n"
+              "\\x1b[31mred\n"
+              "c = \"\\x1b[2J\"\n");
+    for (const char c : run.output) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE((byte >= 0x20 && byte < 0x7f) || c == '\n') << static_cast<int>(byte);
+    }
+}
+
+// A command line the host cannot use is refused before anything runs, in
+// the form of every other error.
+TEST(ErrorLines, ACommandLineTheHostCannotUseIsRefusedAsAnError) {
+    const fs::path folder = freshFolder("command_line");
     writeFile(folder / "a_file", "");
+    fs::create_directories(folder / "a_folder");
     const struct {
-        std::string given;
+        std::vector<std::string> args;
         std::string says;
     } cases[] = {
-        {"/nonexistent", "error: --module-dir /nonexistent: no such folder\n"},
-        {"a_file", "error: --module-dir a_file: it is not a folder\n"},
+        {{"--module-dir", "/nonexistent"}, "error: --module-dir /nonexistent: no such folder\n"},
+        {{"--module-dir", "a_file"}, "error: --module-dir a_file: it is not a folder\n"},
+        {{"--wat"}, "error: unknown argument '--wat' (see --help)\n"},
+        {{"--rate", "0"}, "error: --rate wants frames per second from 1 to 1000, not '0'\n"},
+        {{"--config", "a_folder"},
+         "error: the settings file a_folder is a folder, not a regular file; the host leaves it "
+         "alone (name a regular file with --config, or use --no-config)\n"},
+        {{"--script", "missing.txt"},
+         "error: cannot open the script missing.txt: No such file or directory\n"},
+        {{"--script", "a_\x1b[2Jfile"},
+         "error: cannot open the script a_\\x1b[2Jfile: No such file or directory\n"},
     };
-    for (const auto& [given, says] : cases) {
-        const HostRun run = runProgram(
-            HOST_PROGRAM, {"--module-dir", given, "--no-config", "--load", "stickweaver"}, folder);
+    for (const auto& [args, says] : cases) {
+        SCOPED_TRACE(says);
+        std::vector<std::string> all = args;
+        if (args.front() != "--config") {
+            all.push_back("--no-config");
+        }
+        const HostRun run = runProgram(HOST_PROGRAM, all, folder);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.output, says);
     }

@@ -96,21 +96,26 @@ TEST(LineReader, ReadsAFileAndRefusesAFolder) {
     fs::create_directories(folder);
     writeFile(folder / "lines.txt", "one\r\n" + std::string(2 * kMaxLineLength, 'z') + "\ntwo");
 
-    OpenedLines opened = openLines(folder / "lines.txt");
-    ASSERT_TRUE(opened.reader) << opened.error;
+    std::unique_ptr<LineReader> reader;
+    std::string err;
+    ASSERT_TRUE(openLines(folder / "lines.txt", &reader, &err)) << err;
     std::vector<std::string> lines;
-    while (auto line = opened.reader->next()) {
+    std::optional<InputLine> line;
+    while (reader->next(&line, &err) && line) {
         lines.push_back(described(*line));
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"one|CRLF", "TOO LONG", "two|none"}));
-    EXPECT_EQ(opened.reader->error(), "");
+    EXPECT_EQ(err, "");
 
-    const OpenedLines folderOpened = openLines(folder);
-    EXPECT_FALSE(folderOpened.reader);
-    EXPECT_EQ(folderOpened.error, "it is a folder, not a file of lines");
-    const OpenedLines missing = openLines(folder / "missing.txt");
-    EXPECT_FALSE(missing.reader);
-    EXPECT_FALSE(missing.error.empty());
+    std::unique_ptr<LineReader> folderReader;
+    EXPECT_FALSE(openLines(folder, &folderReader, &err));
+    EXPECT_FALSE(folderReader);
+    EXPECT_EQ(err, "it is a folder, not a file of lines");
+    err.clear();
+    std::unique_ptr<LineReader> missing;
+    EXPECT_FALSE(openLines(folder / "missing.txt", &missing, &err));
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(err.empty());
 }
 
 }  // namespace

@@ -55,5 +55,15 @@ TEST(LiveViewText, NoLineIsWiderThanTheTerminal) {
               "no templates: set aCommand1 to aCommand9");
 }
 
+// The view writes its rows straight to the terminal: a template's, a line's
+// or a controller's bytes must not reach it as commands.
+TEST(LiveViewText, ShowsOtherPeoplesBytesAsEscapes) {
+    std::array<SlotView, sw::kTemplateSlots> slots{};
+    slots[0] = {"say \x1b[2Jlt", "say \x1b]0;PWNED\x07"};
+    const auto lines = liveViewLines("pad \x1b[31mred", {}, slots, 100);
+    EXPECT_EQ(lines[0], "live view: pad \\x1b[31mred");
+    EXPECT_EQ(lines[9], "aCommand1  say \\x1b[2Jlt  =>  say \\x1b]0;PWNED\\x07");
+}
+
 }  // namespace
 }  // namespace host_program

@@ -192,7 +192,7 @@ TEST(Tapes, DamagedTapesAreRefusedNamingTheFileAndLine) {
          "future.tape:1: the tape is version 2; this program reads version 1"},
         {"binary junk", "junk.tape", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
          "junk.tape:1: not a tape: a tape's first line is 'stickweaver tape 1', not "
-         "'\x89PNG'"},
+         "'\\x89PNG'"},
         {"a folder", "folder.tape", "",
          "cannot play the tape folder.tape: it is a folder, not a tape"},
         {"endless input", "/dev/zero", "",
