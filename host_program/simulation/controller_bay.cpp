@@ -1,5 +1,7 @@
 #include "simulation/controller_bay.h"
 
+#include <algorithm>
+
 #include "console/command_args.h"
 #include "console/failure.h"
 
@@ -77,25 +79,38 @@ bool ControllerBay::startRecording(int slot, const std::string& file, bool overw
     return true;
 }
 
-bool ControllerBay::stopRecordings(const CommandArgs& args, std::string* err) {
+bool stopInSlots(const CommandArgs& args, const std::vector<int>& held,
+                 const std::function<std::string(int)>& notHeld, const std::string& noneHeld,
+                 const std::function<void(int)>& end, std::string* err) {
     if (args.size() == 3) {
         int slot = 0;
         if (!slotArgument(args[2], &slot, err)) {
             return false;
         }
-        if (recordings_.count(slot) == 0) {
-            return fail(err, "slot " + std::to_string(slot) + " is not being recorded");
+        if (std::find(held.begin(), held.end(), slot) == held.end()) {
+            return fail(err, notHeld(slot));
         }
-        endRecording(slot, "recorded");
+        end(slot);
         return true;
     }
-    if (recordings_.empty()) {
-        return fail(err, "no recording to stop");
+    if (held.empty()) {
+        return fail(err, noneHeld);
     }
-    while (!recordings_.empty()) {
-        endRecording(recordings_.begin()->first, "recorded");
+    for (const int slot : held) {
+        end(slot);
     }
     return true;
+}
+
+bool ControllerBay::stopRecordings(const CommandArgs& args, std::string* err) {
+    std::vector<int> held;
+    for (const auto& [slot, recording] : recordings_) {
+        held.push_back(slot);
+    }
+    return stopInSlots(
+        args, held,
+        [](int slot) { return "slot " + std::to_string(slot) + " is not being recorded"; },
+        "no recording to stop", [this](int slot) { endRecording(slot, "recorded"); }, err);
 }
 
 void ControllerBay::endRecording(int slot, const std::string& how) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "simulation/tape_recorder.h"
@@ -102,5 +104,12 @@ private:
 
 // "0" to "3" as a slot in *slot, for commands; false, *err saying why, otherwise.
 bool slotArgument(const std::string& text, int* slot, std::string* err);
+
+// "pad record stop [SLOT]" and "pad play stop [SLOT]": ends what the slot
+// named after "stop" holds, or what every slot in held holds; notHeld and
+// noneHeld say why not when there is nothing to end.
+bool stopInSlots(const CommandArgs& args, const std::vector<int>& held,
+                 const std::function<std::string(int)>& notHeld, const std::string& noneHeld,
+                 const std::function<void(int)>& end, std::string* err);
 
 }  // namespace host_program

@@ -200,24 +200,13 @@ bool ControllerBay::playing(int slot) const {
 }
 
 bool ControllerBay::stopTapes(const CommandArgs& args, std::string* err) {
-    if (args.size() == 3) {
-        int slot = 0;
-        if (!slotArgument(args[2], &slot, err)) {
-            return false;
-        }
-        if (tapes_.count(slot) == 0) {
-            return fail(err, "no tape plays into slot " + std::to_string(slot));
-        }
-        endTape(slot, true);
-        return true;
+    std::vector<int> held;
+    for (const auto& [slot, player] : tapes_) {
+        held.push_back(slot);
     }
-    if (tapes_.empty()) {
-        return fail(err, "no tape is playing");
-    }
-    while (!tapes_.empty()) {
-        endTape(tapes_.begin()->first, true);
-    }
-    return true;
+    return stopInSlots(
+        args, held, [](int slot) { return "no tape plays into slot " + std::to_string(slot); },
+        "no tape is playing", [this](int slot) { endTape(slot, true); }, err);
 }
 
 void ControllerBay::endTape(int slot, bool stopped) {
