@@ -91,6 +91,10 @@ tape::Frame readSlot(int slot) {
 TapeRecorder::Started TapeRecorder::start(const std::string& file, int slot, double framesPerSecond,
                                           bool overwrite) {
     Started started;
+    if (file.empty()) {
+        started.error = "cannot record a tape: its file name is an empty word";
+        return started;
+    }
     const int descriptor = openForRecording(file, overwrite, started.error);
     if (descriptor < 0) {
         started.error = "cannot record to " + file + ": " + started.error;

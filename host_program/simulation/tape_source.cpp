@@ -27,6 +27,10 @@ std::unique_ptr<TapeSource> openedSource(const std::string& file, ConsoleOutput&
 
 std::unique_ptr<TapeSource> TapeSource::open(const std::string& file, ConsoleOutput& output,
                                              std::string* err) {
+    if (file.empty()) {
+        *err = "cannot play a tape: its file name is an empty word";
+        return nullptr;
+    }
     std::optional<std::uint64_t> length;
     // A regular file is read through first: all of it sound, or nothing plays.
     if (!notARegularFile(file)) {
