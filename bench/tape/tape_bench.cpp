@@ -7,6 +7,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -92,9 +94,20 @@ const Scene& scene() {
     return made;
 }
 
-// Runs the host with args in the scene's folder, its output to a file;
-// returns the exit code, or -1 when it could not start.
-int runHost(const std::vector<std::string>& args, const fs::path& output) {
+// What one run of the host gave: its exit code (-1 when it could not start
+// or did not exit), and the processor time it used, its own and the system's
+// for it, which a machine busy with other work does not inflate.
+struct HostRun {
+    int exitCode = -1;
+    double cpuSeconds = 0.0;
+};
+
+double secondsOf(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+// Runs the host with args in the scene's folder, its output to a file.
+HostRun runHost(const std::vector<std::string>& args, const fs::path& output) {
     std::vector<std::string> words{HOST_PROGRAM, "--module-dir", HOST_MODULE_DIR};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -115,13 +128,17 @@ int runHost(const std::vector<std::string>& args, const fs::path& output) {
     const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     fs::current_path(before);
     posix_spawn_file_actions_destroy(&actions);
+    HostRun run;
     if (started != 0) {
-        return -1;
+        return run;
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
+    return run;
 }
 
 std::size_t countLinesStartingWith(const std::string& text, const std::string& start) {
@@ -139,18 +156,22 @@ void playTenMinutes(benchmark::State& state, const std::vector<std::string>& ext
                                   "stickweaver", "--tape", "ten_minutes.tape"};
     args.insert(args.end(), extra.begin(), extra.end());
     const fs::path output = scene().folder / "transcript.out";
+    double cpuSeconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const int code = runHost(args, output);
+        const HostRun run = runHost(args, output);
         const auto took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(std::chrono::duration<double>(took).count());
-        if (code != 0) {
-            state.SkipWithError(("stickweaver-host exited with " + std::to_string(code) +
+        cpuSeconds += run.cpuSeconds;
+        if (run.exitCode != 0) {
+            state.SkipWithError(("stickweaver-host exited with " + std::to_string(run.exitCode) +
                                  "; its output is in " + output.string())
                                     .c_str());
             return;
         }
     }
+    state.counters["host_cpu_s"] =
+        benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
     // The run was a whole one: the tape played to its end.
     const std::string transcript = readText(output);
     const std::string ended =
