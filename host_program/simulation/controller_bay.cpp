@@ -1,6 +1,8 @@
 #include "simulation/controller_bay.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "console/command_args.h"
 #include "console/failure.h"
@@ -69,6 +71,9 @@ bool ControllerBay::startRecording(int slot, const std::string& file, bool overw
                              found->second->name() + " already; 'pad record stop " +
                              std::to_string(slot) + "' ends that first");
     }
+    if (const std::string user = tapeUserOf(file); overwrite && !user.empty()) {
+        return fail(err, "cannot record to " + file + ": " + user + ", so it is not recorded over");
+    }
     TapeRecorder::Started started = TapeRecorder::start(file, slot, framesPerSecond_, overwrite);
     if (!started.recorder) {
         return fail(err, started.error);
@@ -111,6 +116,22 @@ bool ControllerBay::stopRecordings(const CommandArgs& args, std::string* err) {
         args, held,
         [](int slot) { return "slot " + std::to_string(slot) + " is not being recorded"; },
         "no recording to stop", [this](int slot) { endRecording(slot, "recorded"); }, err);
+}
+
+std::string ControllerBay::tapeUserOf(const std::string& file) const {
+    for (const auto& [slot, recording] : recordings_) {
+        std::error_code unknown;
+        if (std::filesystem::equivalent(file, recording->name(), unknown)) {
+            return "slot " + std::to_string(slot) + " is being recorded to it";
+        }
+    }
+    for (const auto& [slot, played] : playedFiles()) {
+        std::error_code unknown;
+        if (std::filesystem::equivalent(file, played, unknown)) {
+            return "slot " + std::to_string(slot) + " plays it";
+        }
+    }
+    return "";
 }
 
 void ControllerBay::endRecording(int slot, const std::string& how) {

@@ -79,6 +79,10 @@ private:
     void endFinishedTapes();
     // "playing FILE: frame N of M" for a slot a tape plays into, else "".
     std::string playingState(int slot) const;
+    // The files the tapes play from, by slot.
+    std::map<int, std::string> playedFiles() const;
+    // Who reads or writes file as a tape ("slot 1 plays it"), or "".
+    std::string tapeUserOf(const std::string& file) const;
     void unplugVirtualPads();
 
     Console& console_;

@@ -263,6 +263,14 @@ std::string ControllerBay::playingState(int slot) const {
     return state;
 }
 
+std::map<int, std::string> ControllerBay::playedFiles() const {
+    std::map<int, std::string> files;
+    for (const auto& [slot, player] : tapes_) {
+        files.emplace(slot, player->source().name());
+    }
+    return files;
+}
+
 bool ControllerBay::pluggedByHost(int slot) const {
     return pads_.count(slot) != 0 || tapes_.count(slot) != 0;
 }

@@ -51,6 +51,10 @@ std::string ControllerBay::playingState(int) const {
     return "";
 }
 
+std::map<int, std::string> ControllerBay::playedFiles() const {
+    return {};
+}
+
 bool ControllerBay::pluggedByHost(int) const {
     return false;
 }
