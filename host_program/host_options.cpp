@@ -152,9 +152,6 @@ bool onlyValue(const std::vector<std::string>& given, const char* option,
 
 // The tape's options go with it, and with what a tape's run leaves out.
 bool tapeOptionsFit(const HostOptions& options, std::string* err) {
-    if (options.compare.size() > 2) {
-        return fail(err, "--compare is given more than once; it takes two files, once");
-    }
     if (!options.compare.empty() && !options.tape) {
         return fail(err, "--compare needs a tape to run through both: --tape FILE");
     }
