@@ -24,8 +24,9 @@ constexpr const char* kDescription =
 constexpr const char* kFooter =
     "Errors go to standard error as \"error: FILE:LINE: what failed and why\". Exit\n"
     "codes: 0 success, 1 a failed line, start-up or save, 2 an unusable command\n"
-    "line or settings file, 128+N ended by signal N. Ctrl-C stops frames N, exec\n"
-    "and scripts at their next frame or line; SIGTERM and SIGHUP save and leave.\n"
+    "line, settings file or tape, 128+N ended by signal N (--compare: see there).\n"
+    "Ctrl-C stops frames N, exec, scripts and tapes at their next frame or line;\n"
+    "SIGTERM and SIGHUP save and leave.\n"
     "No line may be longer than 1 MiB. Type \"help\" at the console for its\n"
     "commands; docs/host_program.md has the whole guide.";
 
@@ -99,11 +100,11 @@ std::unique_ptr<CLI::App> describeCommandLine(HostOptions& options, OptionWords&
         ->allow_extra_args(false)
         ->check(kNotEmpty);
     app->add_option("--compare", options.compare,
-                    "run the --tape through the templates of A and of B, each in a fresh plug-in "
+                    "run the --tape through the templates of two files, each in a fresh plug-in "
                     "(the --load modules, or stickweaver from the module folder), and print only "
                     "the frames where their deliveries differ, side by side; exit 0 when they "
                     "never differ, 1 when they do, 2 on an error")
-        ->type_name("A B")
+        ->type_name("FILE")
         ->expected(2)
         ->allow_extra_args(false)
         ->check(kNotEmpty);
