@@ -14,6 +14,9 @@
 #endif
 
 namespace host_program {
+
+// The Windows build has no virtual pads to play a tape into.
+#if !defined(_WIN32)
 namespace {
 
 // The width of the first column, so the second starts in one place.
@@ -135,6 +138,7 @@ std::string frameHeading(std::uint64_t number, const tape::Frame& frame) {
 }
 
 }  // namespace
+#endif
 
 int runCompare(const HostOptions& options, const SessionSettings& settings) {
     ConsoleOutput output;
