@@ -22,13 +22,13 @@ constexpr const char* kDescription =
     "offers the host's console, so templates can be written and tried anywhere.\n";
 
 constexpr const char* kFooter =
-    "Errors go to standard error as \"error: FILE:LINE: what failed and why\". Exit\n"
-    "codes: 0 success, 1 a failed line, start-up or save, 2 an unusable command\n"
-    "line, settings file or tape, 128+N ended by signal N (--compare: see there).\n"
-    "Ctrl-C stops frames N, exec, scripts and tapes at their next frame or line;\n"
-    "SIGTERM and SIGHUP save and leave.\n"
-    "No line may be longer than 1 MiB. Type \"help\" at the console for its\n"
-    "commands; docs/host_program.md has the whole guide.";
+    "Errors go to standard error as \"error: FILE:LINE: what failed and why\".\n"
+    "Exit codes: 0 success, 1 a failed line, start-up, save or write, 2 an\n"
+    "unusable command line, settings file or tape, 128+N ended by signal N\n"
+    "(--compare: see there). Ctrl-C stops frames N, exec, scripts and tapes at\n"
+    "their next frame or line; SIGTERM, SIGHUP and SIGQUIT (Ctrl-\\) save and\n"
+    "leave. No line may be longer than 1 MiB. Type \"help\" at the console for\n"
+    "its commands; \"man stickweaver-host\" has the whole reference.";
 
 bool parseRate(const std::string& text, double* rate, std::string* err) {
     double value = 0.0;
@@ -49,6 +49,17 @@ const CLI::Validator kNotEmpty(
     },
     "", "not empty");
 
+// CLI11's own form shows how the parser stores an option ("FILE ..." for one
+// that collects every value, to refuse a repeat in the host's words) and its
+// exclusions ("Excludes: --config"); a player needs the value's name alone,
+// and the descriptions say the rest.
+class HelpFormatter final : public CLI::Formatter {
+public:
+    std::string make_option_opts(const CLI::Option* option) const override {
+        return option->get_type_size() != 0 ? " " + option->get_type_name() : std::string();
+    }
+};
+
 // The words of the options that are checked or converted after parsing.
 // Options that take one value collect every time they are given, so a
 // repeat is refused in the host's words rather than the parser's.
@@ -61,12 +72,12 @@ struct OptionWords {
     bool noEcho = false;
 };
 
-// The one description of the command line: parsing, --help and the manual
-// page all come from it.
+// The one description of the command line: parsing and --help come from it.
 std::unique_ptr<CLI::App> describeCommandLine(HostOptions& options, OptionWords& words) {
     auto app = std::make_unique<CLI::App>(kDescription, "stickweaver-host");
     app->footer(kFooter);
-    app->get_formatter()->column_width(26);
+    app->formatter(std::make_shared<HelpFormatter>());
+    app->get_formatter()->column_width(20);
     app->set_help_flag("-h,--help", "this text");
     // Unknown words are collected and refused with the host's own message.
     app->allow_extras();
@@ -100,11 +111,11 @@ std::unique_ptr<CLI::App> describeCommandLine(HostOptions& options, OptionWords&
         ->allow_extra_args(false)
         ->check(kNotEmpty);
     app->add_option("--compare", options.compare,
-                    "run the --tape through the templates of two files, each in a fresh plug-in "
+                    "run the --tape through the templates of A and of B, each in a fresh plug-in "
                     "(the --load modules, or stickweaver from the module folder), and print only "
                     "the frames where their deliveries differ, side by side; exit 0 when they "
                     "never differ, 1 when they do, 2 on an error")
-        ->type_name("FILE")
+        ->type_name("A B")
         ->expected(2)
         ->allow_extra_args(false)
         ->check(kNotEmpty);

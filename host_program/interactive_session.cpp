@@ -83,7 +83,7 @@ bool runTypedLines(HostSession& session, Terminal& terminal) {
             continue;
         }
         session.console().run(line->text);
-        if (session.quitRequested() || leaveSignal() != 0) {
+        if (session.quitRequested() || leaving()) {
             return false;
         }
         // A Ctrl-C during the line stopped its work, which said so; the
@@ -125,7 +125,7 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(1.0 / settings.framesPerSecond));
     auto nextFrame = Clock::now() + period;
-    while (!session.quitRequested() && leaveSignal() == 0 && !terminal.inputClosed()) {
+    while (!session.quitRequested() && !leaving() && !terminal.inputClosed()) {
         if (takeInterrupt()) {
             terminal.cancelLine();
         }
@@ -162,14 +162,14 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
     if (!historyFile.empty()) {
         writeHistory(historyFile, terminal.history(), session.output());
     }
-    if (leaveSignal() != 0) {
+    if (leaving()) {
         session.output().info("leaving on " + stopCause());
     }
     // The commands and listeners above hold on to this frame's locals.
     const bool saved = session.shutdown();
     session.output().setWriter(writeToStandardStreams);
-    if (leaveSignal() != 0) {
-        return exitCodeForSignal(leaveSignal());
+    if (leaving()) {
+        return stopExitCode();
     }
     return saved ? 0 : 1;
 }

@@ -5,9 +5,11 @@
 #include <io.h>
 #endif
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "console/failure.h"
 #include "console/interrupts.h"
@@ -20,6 +22,7 @@
 #include "start_up.h"
 #include "tape_compare.h"
 #include "tape_run.h"
+#include "terminal/standard_streams.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -35,6 +38,10 @@ int runScriptMode(HostSession& session, const HostOptions& options) {
     const std::string name = options.script.value_or("-");
     settings.name = name == "-" ? kStandardInputName : name;
     if (name == "-") {
+        if (standardInputClosed()) {
+            session.output().error("cannot read the script from standard input: it is closed");
+            return 2;
+        }
         return runScript(session, *standardInputLines(), settings);
     }
     std::unique_ptr<LineReader> reader;
@@ -47,10 +54,10 @@ int runScriptMode(HostSession& session, const HostOptions& options) {
 }
 
 // The code of a script run, once the session has shut down: a failed save
-// makes it fail, and a signal's code wins.
+// makes it fail, and a signal's code (or a failed write's) wins.
 int scriptExitCode(int code, bool saved) {
-    if (leaveSignal() != 0) {
-        return exitCodeForSignal(leaveSignal());
+    if (leaving()) {
+        return stopExitCode();
     }
     return code == 0 && !saved ? 1 : code;
 }
@@ -116,9 +123,27 @@ int run(const HostOptions& options) {
     return runInteractive(session, *terminal, interactive);
 }
 
+// Writes text to standard output for --help and --version; false, having
+// said why, when it could not be written.
+bool printed(const std::string& text) {
+    errno = 0;
+    std::fputs(text.c_str(), stdout);
+    int error = standardStreamClosedError(stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        error = errno != 0 ? errno : EIO;
+    }
+    if (error == 0) {
+        return true;
+    }
+    ConsoleOutput().error("cannot write to standard output: " +
+                          std::generic_category().message(error));
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    holdStandardDescriptors();
 #if defined(_WIN32)
     // Lines end in "\n" alone, as on every other platform: no "\r" added.
     _setmode(_fileno(stdout), _O_BINARY);
@@ -132,12 +157,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::fputs(hostUsage().c_str(), stdout);
-        return 0;
+        return printed(hostUsage()) ? 0 : 1;
     }
     if (options.version) {
-        std::puts(hostVersion().c_str());
-        return 0;
+        return printed(hostVersion() + "\n") ? 0 : 1;
     }
     return run(options);
 }

@@ -1,7 +1,5 @@
 #include "script_runner.h"
 
-#include <csignal>
-
 #include "console/interrupts.h"
 #include "console/read_lines.h"
 
@@ -30,9 +28,13 @@ int runScript(HostSession& session, LineReader& in, const ScriptSettings& settin
         const auto place = output.at(settings.name, line);
         output.error(why);
     };
+    if (workShouldStop() && lastLine == 0) {
+        output.error("the script does not run: " + stopCause());
+        return stopExitCode();
+    }
     if (workShouldStop()) {
         stopHere(lastLine, "the script stops: " + stopCause());
-        return exitCodeForSignal(leaveSignal() != 0 ? leaveSignal() : SIGINT);
+        return stopExitCode();
     }
     if (!readToEnd) {
         stopHere(lastLine, "the script stops here");

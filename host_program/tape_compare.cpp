@@ -1,7 +1,6 @@
 #include "tape_compare.h"
 
 #include <algorithm>
-#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,7 +189,7 @@ int runCompare(const HostOptions& options, const SessionSettings& settings) {
     if (workShouldStop()) {
         output.error("the comparison stops at frame " + std::to_string(frames) + ": " +
                      stopCause());
-        return exitCodeForSignal(leaveSignal() != 0 ? leaveSignal() : SIGINT);
+        return stopExitCode();
     }
     if (player->failed()) {
         return 2;

@@ -1,12 +1,13 @@
 #include "tape_run.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <string_view>
+#include <system_error>
 
 #include "console/interrupts.h"
 #include "start_up.h"
+#include "terminal/standard_streams.h"
 
 namespace host_program {
 namespace {
@@ -43,14 +44,15 @@ void writeInBlocks(std::string_view line, bool isError) {
         writeToStandardStreams(line, true);
         return;
     }
-    const bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
-                         std::fputc('\n', stdout) != EOF;
-    if (!written) {
-        if (errno == EPIPE) {
-            outputLost();
-        }
-        std::clearerr(stdout);
+    errno = 0;
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    if (std::ferror(stdout) != 0) {
+        outputFailed(errno != 0 ? errno : EIO, false);
+    } else if (const int closed = standardStreamClosedError(stdout)) {
+        outputFailed(closed, false);
     }
+    std::clearerr(stdout);
 }
 
 int playTape(HostSession& session, const HostOptions& options) {
@@ -88,11 +90,8 @@ int playTape(HostSession& session, const HostOptions& options) {
     }
     const bool failed = session.controllers().tapeFailed(slot);
     const bool saved = session.shutdown();
-    if (leaveSignal() != 0) {
-        return exitCodeForSignal(leaveSignal());
-    }
     if (interrupted) {
-        return exitCodeForSignal(SIGINT);
+        return stopExitCode();
     }
     if (failed) {
         return 2;
@@ -106,7 +105,13 @@ int playTape(HostSession& session, const HostOptions& options) {
 
 int runTape(HostSession& session, const HostOptions& options) {
     const int code = playTape(session, options);
-    std::fflush(stdout);
+    // The last block, which a full disk can refuse too.
+    errno = 0;
+    if (std::fflush(stdout) != 0) {
+        ConsoleOutput().error("cannot write to standard output: " +
+                              std::generic_category().message(errno != 0 ? errno : EIO));
+        return code == 0 ? 1 : code;
+    }
     return code;
 }
 

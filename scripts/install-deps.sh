@@ -9,8 +9,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libedit-dev
   libfmt-dev libfast-float-dev libcli11-dev
-  # The host program's manual page, made from its --help at build time.
-  help2man
+  # The host program's manual page, made from its guide at build time, and
+  # man with groff, which check that it renders without a warning.
+  lowdown man-db groff-base
   tmux procps binutils locales clang-format
   # dpkg-shlibdeps, which finds the Debian package's dependencies.
   dpkg-dev

@@ -2,6 +2,7 @@
 
 #include "console/interrupts.h"
 #include "console/visible_text.h"
+#include "terminal/standard_streams.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -16,13 +17,26 @@ void ConsoleOutput::setWriter(Writer writer) {
 }
 
 void ConsoleOutput::info(std::string_view line) {
-    writer_(visibleText(line), false);
+    write(visibleText(line), false);
 }
 
 void ConsoleOutput::error(std::string_view message) {
+    write(errorLine(message), true);
+}
+
+std::string ConsoleOutput::errorLine(std::string_view message) const {
     std::string text = places_.empty() ? std::string() : places_.back() + ": ";
     text += message;
-    writer_("error: " + visibleText(text), true);
+    return "error: " + visibleText(text);
+}
+
+void ConsoleOutput::write(std::string_view line, bool isError) {
+    writer_(line, isError);
+    // Said once, where it happened; the work under way then stops (see
+    // outputFailed) and says so in its own words.
+    if (const auto failure = takeWriteFailure()) {
+        writer_(errorLine(*failure + "; the host saves its settings and leaves"), true);
+    }
 }
 
 ConsoleOutput::Place::Place(ConsoleOutput& output, std::string where) : output_(output) {
@@ -44,10 +58,13 @@ void writeToStandardStreams(std::string_view line, bool isError) {
 }
 
 void writeLineTo(std::FILE* stream, std::string_view line) {
+    errno = 0;
     std::fwrite(line.data(), 1, line.size(), stream);
     std::fputc('\n', stream);
-    if (std::fflush(stream) != 0 && errno == EPIPE) {
-        outputLost();
+    if (std::fflush(stream) != 0 || std::ferror(stream) != 0) {
+        outputFailed(errno != 0 ? errno : EIO, stream == stderr);
+    } else if (const int closed = standardStreamClosedError(stream)) {
+        outputFailed(closed, stream == stderr);
     }
     std::clearerr(stream);
 }

@@ -43,6 +43,9 @@ public:
     [[nodiscard]] Place at(const std::string& file, std::size_t line);
 
 private:
+    std::string errorLine(std::string_view message) const;
+    void write(std::string_view line, bool isError);
+
     Writer writer_;
     std::vector<std::string> places_;
 };
@@ -51,8 +54,8 @@ private:
 // stay in order when they share one pipe.
 void writeToStandardStreams(std::string_view line, bool isError);
 
-// Writes line and a line end to stream and flushes it; a stream whose reader
-// has gone makes the host leave (see outputLost).
+// Writes line and a line end to stream and flushes it; a write that fails
+// makes the host leave (see outputFailed).
 void writeLineTo(std::FILE* stream, std::string_view line);
 
 }  // namespace host_program

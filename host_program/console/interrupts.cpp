@@ -1,7 +1,9 @@
 #include "console/interrupts.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <system_error>
 
 #if !defined(_WIN32)
 #include <signal.h>
@@ -22,6 +24,11 @@ constexpr int kOutputLostSignal = SIGPIPE;
 std::atomic<int> interruptFlag{0};
 std::atomic<int> leaveFlag{0};
 std::atomic<int> resumeFlag{0};
+// The errno value of the first failed write, and whether standard error
+// was the stream; the report is taken once.
+std::atomic<int> writeError{0};
+std::atomic<bool> writeErrorOnStandardError{false};
+std::atomic<bool> writeErrorTaken{false};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void onInterrupt(int) {
@@ -57,7 +64,10 @@ void catchInterrupts() {
     sigemptyset(&leave.sa_mask);
     sigaction(SIGTERM, &leave, nullptr);
     sigaction(SIGHUP, &leave, nullptr);
-    // A write to a pipe nobody reads fails instead (see outputLost).
+    // Ctrl-\ at the terminal: the settings typed since the start are saved
+    // as for SIGTERM, instead of a core and nothing saved.
+    sigaction(SIGQUIT, &leave, nullptr);
+    // A write to a pipe nobody reads fails instead (see outputFailed).
     std::signal(SIGPIPE, SIG_IGN);
     struct sigaction resume {};
     resume.sa_handler = onResume;
@@ -66,9 +76,29 @@ void catchInterrupts() {
 #endif
 }
 
-void outputLost() {
+void outputFailed(int error, bool standardError) {
+    if (error == EPIPE) {
+        int none = 0;
+        leaveFlag.compare_exchange_strong(none, kOutputLostSignal);
+        return;
+    }
     int none = 0;
-    leaveFlag.compare_exchange_strong(none, kOutputLostSignal);
+    if (writeError.compare_exchange_strong(none, error)) {
+        writeErrorOnStandardError = standardError;
+    }
+}
+
+std::optional<std::string> takeWriteFailure() {
+    if (writeError == 0 || writeErrorTaken.exchange(true)) {
+        return std::nullopt;
+    }
+    return std::string("cannot write to ") +
+           (writeErrorOnStandardError ? "standard error: " : "standard output: ") +
+           std::generic_category().message(writeError);
+}
+
+bool leaving() {
+    return leaveFlag != 0 || writeError != 0;
 }
 
 bool takeResume() {
@@ -79,16 +109,17 @@ bool takeInterrupt() {
     return interruptFlag.exchange(0) != 0;
 }
 
-int leaveSignal() {
-    return leaveFlag;
-}
-
 bool workShouldStop() {
-    return interruptFlag != 0 || leaveFlag != 0;
+    return interruptFlag != 0 || leaving();
 }
 
 std::string stopCause() {
-    switch (leaveSignal()) {
+    const int signal = leaveFlag;
+    if (signal == 0 && writeError != 0) {
+        return writeErrorOnStandardError ? "a failed write to standard error"
+                                         : "a failed write to standard output";
+    }
+    switch (signal) {
         case 0:
             return "Ctrl-C";
         case SIGTERM:
@@ -99,16 +130,22 @@ std::string stopCause() {
 #else
         case SIGHUP:
             return "SIGHUP";
+        case SIGQUIT:
+            return "SIGQUIT";
 #endif
         case kOutputLostSignal:
             return "the end of its output's reader";
         default:
-            return "signal " + std::to_string(leaveSignal());
+            return "signal " + std::to_string(signal);
     }
 }
 
-int exitCodeForSignal(int signal) {
-    return 128 + signal;
+int stopExitCode() {
+    const int signal = leaveFlag;
+    if (signal == 0 && writeError != 0) {
+        return 1;
+    }
+    return 128 + (signal != 0 ? signal : SIGINT);
 }
 
 }  // namespace host_program

@@ -18,8 +18,7 @@ struct PluginRegistry::Plugin {
     PluginInfoRecord::CreateEntry create = nullptr;
     PluginInfoRecord::ReleaseEntry release = nullptr;
     std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> object;
-    ModuleCopies* copies = nullptr;
-    std::filesystem::path copy;
+    std::unique_ptr<ModuleCopy> copy;
     std::unique_ptr<LoadedLibrary> library;
 
     Plugin() = default;
@@ -30,9 +29,7 @@ struct PluginRegistry::Plugin {
     ~Plugin() {
         object.reset();
         library.reset();
-        if (copies != nullptr && !copy.empty()) {
-            copies->remove(copy);
-        }
+        copy.reset();
     }
 };
 
@@ -146,29 +143,36 @@ bool PluginRegistry::open(const std::string& request, std::unique_ptr<Plugin>* o
                                       ? " in the module folder " + moduleFolder_.string()
                                       : std::string()));
     }
-    std::filesystem::path copy;
+    auto plugin = std::make_unique<Plugin>();
     std::string why;
-    if (!copies_.copy(resolved.path, &copy, &why)) {
+    if (!copies_.copy(resolved.path, &plugin->copy, &why)) {
         return refuse(why);
     }
-    auto plugin = std::make_unique<Plugin>();
-    plugin->copies = &copies_;
-    plugin->copy = copy;
-    if (!openLibrary(copy, &plugin->library, &why)) {
-        return refuse(replacedEverywhere(why, copy.string(), resolved.shown));
-    }
-    const PluginInfoRecord* record = nullptr;
-    if (!checkRecord(*plugin->library, resolved.shown, &record, err)) {
-        return false;
-    }
-    plugin->name = record->pluginClass;
-    plugin->version = textOrEmpty(record->versionText);
-    plugin->title = textOrEmpty(record->displayTitle);
     plugin->request = request;
     plugin->shown = resolved.shown;
-    plugin->create = record->createEntry;
-    plugin->release = record->releaseEntry;
+    if (!openCopy(*plugin, err)) {
+        return false;
+    }
     *opened = std::move(plugin);
+    return true;
+}
+
+bool PluginRegistry::openCopy(Plugin& plugin, std::string* err) const {
+    const std::string copy = plugin.copy->path().string();
+    std::string why;
+    if (!openLibrary(copy, &plugin.library, &why)) {
+        return fail(err, "cannot load " + plugin.shown + ": " +
+                             replacedEverywhere(why, copy, plugin.shown));
+    }
+    const PluginInfoRecord* record = nullptr;
+    if (!checkRecord(*plugin.library, plugin.shown, &record, err)) {
+        return false;
+    }
+    plugin.name = record->pluginClass;
+    plugin.version = textOrEmpty(record->versionText);
+    plugin.title = textOrEmpty(record->displayTitle);
+    plugin.create = record->createEntry;
+    plugin.release = record->releaseEntry;
     return true;
 }
 
@@ -252,6 +256,7 @@ void PluginRegistry::finish(Plugin& plugin) {
     plugin.object.reset();
     guarded("deleteMe", [&] { plugin.release(); });
     faults_.flush();
+    host_->forgetPlugin(plugin.owner);
 }
 
 std::vector<std::unique_ptr<PluginRegistry::Plugin>>::iterator PluginRegistry::find(
@@ -288,7 +293,20 @@ bool PluginRegistry::reload(const std::string& name, std::string* err) {
         return fail(err, "cannot load " + fresh->shown + ": a plug-in named '" + fresh->name +
                              "' is already loaded; " + name + " stays loaded as it was");
     }
-    return unload(name, err) && start(std::move(fresh), err);
+    // The C library keeps the destructors that a module's statics register
+    // as it loads in one list, and reuses its slots from the top only: a
+    // build opened while the running one is still loaded would leave the
+    // running one's slots as a hole below its own for the rest of the run,
+    // some 64 bytes a reload. So the checked build is closed again, the
+    // running one goes, and the new one is opened anew from its private copy.
+    fresh->library.reset();
+    if (!unload(name, err)) {
+        return false;
+    }
+    if (!openCopy(*fresh, &why)) {
+        return fail(err, why + "; " + name + " is no longer loaded");
+    }
+    return start(std::move(fresh), err);
 }
 
 void PluginRegistry::unloadAll() {

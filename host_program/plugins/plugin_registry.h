@@ -73,6 +73,8 @@ private:
     // Opens a private copy of the module file and checks its record, with
     // nothing left behind when it fails.
     bool open(const std::string& request, std::unique_ptr<Plugin>* plugin, std::string* err);
+    // Opens the library from the plug-in's copy and reads its record.
+    bool openCopy(Plugin& plugin, std::string* err) const;
     // Creates the opened plug-in's object and starts it. Once started,
     // returns what the load listener returns.
     bool start(std::unique_ptr<Plugin> plugin, std::string* err);

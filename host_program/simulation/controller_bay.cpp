@@ -205,9 +205,10 @@ void ControllerBay::noticeHotPlug() {
     // Looking brings the controller layer up to date, which costs as much as
     // a frame's own read; a person plugging a pad in needs no answer faster.
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastLook_ < kHotPlugLookInterval) {
+    if (++framesSinceLook_ < kHotPlugLookFrames && now - lastLook_ < kHotPlugLookInterval) {
         return;
     }
+    framesSinceLook_ = 0;
     lastLook_ = now;
     const auto slots = connected();
     // A tape pulls its pad out and plugs it back as it was recorded: that is

@@ -27,6 +27,9 @@ namespace host_program {
 // there it offers the real controllers alone, and records them.
 class ControllerBay {
 public:
+    // Hot-plugs are looked for every kHotPlugLookFrames frames, and after any
+    // frame that comes kHotPlugLookInterval or more after the last look.
+    static constexpr int kHotPlugLookFrames = 12;
     static constexpr auto kHotPlugLookInterval = std::chrono::milliseconds(100);
 
     // framesPerSecond is the rate tapes are recorded at.
@@ -38,8 +41,8 @@ public:
     // Before each frame's plug-in calls: the tapes play their next frame
     // into their pads, then the recordings take what each slot now serves.
     void beforeFrame();
-    // After each frame: says which tapes ended, and, at most every
-    // kHotPlugLookInterval, reports controllers that were plugged in or
+    // After each frame: says which tapes ended, and, now and then (see
+    // kHotPlugLookFrames), reports controllers that were plugged in or
     // pulled out since the last look; the host's own virtual pads report
     // themselves when plugged, and a tape's pad not at all.
     void afterFrame();
@@ -104,6 +107,7 @@ private:
 #endif
     std::map<int, std::string> seen_;
     std::chrono::steady_clock::time_point lastLook_{};
+    int framesSinceLook_ = 0;
 };
 
 // "0" to "3" as a slot in *slot, for commands; false, *err saying why, otherwise.

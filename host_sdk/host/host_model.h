@@ -78,6 +78,10 @@ public:
     // again, and what the owner registers later is ignored. The variables it
     // registered stay, with their values. The host itself cannot be dropped.
     void dropPlugin(OwnerId owner);
+    // Drops the owner if it is not yet, and lets go of its name: for after
+    // the plug-in's last code has run (its release entry). Reports name it
+    // until then; the owner stays dropped for good.
+    void forgetPlugin(OwnerId owner);
     bool pluginDropped(OwnerId owner) const;
 
     // --- console variables --------------------------------------------------

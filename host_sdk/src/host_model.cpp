@@ -8,8 +8,8 @@
 namespace host {
 
 std::string HostModel::State::ownerName(OwnerId owner) const {
-    const auto found = pluginNames.find(owner);
-    return found != pluginNames.end() ? found->second : "host";
+    const auto found = plugins.find(owner);
+    return found != plugins.end() ? found->second.name : "host";
 }
 
 void HostModel::State::reportFault(OwnerId owner, const std::string& where,
@@ -70,12 +70,13 @@ OwnerId HostModel::attach(std::string name, BakkesMod::Plugin::BakkesModPlugin& 
 
 OwnerId HostModel::addPlugin(std::string name) {
     const OwnerId owner = state_->nextOwner++;
-    state_->pluginNames.emplace(owner, std::move(name));
+    state_->plugins.emplace(owner, PluginEntry{std::move(name)});
     return owner;
 }
 
 void HostModel::dropPlugin(OwnerId owner) {
-    if (owner == kHostOwner || !state_->droppedPlugins.insert(owner).second) {
+    const auto found = state_->plugins.find(owner);
+    if (found == state_->plugins.end() || std::exchange(found->second.dropped, true)) {
         return;
     }
     // Marks the owner's entries dead (a snapshot may still hold them) and
@@ -94,6 +95,11 @@ void HostModel::dropPlugin(OwnerId owner) {
     for (const auto& named : state_->variables) {
         named.second->dropBindings(owner);
     }
+}
+
+void HostModel::forgetPlugin(OwnerId owner) {
+    dropPlugin(owner);
+    state_->plugins.erase(owner);
 }
 
 bool HostModel::pluginDropped(OwnerId owner) const {

@@ -4,7 +4,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,9 +39,16 @@ using HookEntry = Registration<EventHook>;
 using DrawableEntry = Registration<std::function<void(CanvasWrapper)>>;
 using CommandEntry = Registration<ConsoleCommand>;
 
+// A plug-in the host knows: its name for reports, and whether it was dropped.
+struct PluginEntry {
+    std::string name;
+    bool dropped = false;
+};
+
 struct HostModel::State {
-    std::map<OwnerId, std::string> pluginNames;
-    std::set<OwnerId> droppedPlugins;
+    // The plug-ins added and not yet forgotten: a host that loads and unloads
+    // for hours holds one entry per loaded plug-in, not one per load.
+    std::map<OwnerId, PluginEntry> plugins;
     OwnerId nextOwner = kHostOwner + 1;
 
     std::map<std::string, std::shared_ptr<ConsoleVariable>, std::less<>> variables;
@@ -76,7 +82,15 @@ struct HostModel::State {
     bool answer(GameQuery query, bool result);
     // One command of a console line; words holds at least the first word.
     bool runCommand(const std::vector<std::string>& words);
-    bool accepts(OwnerId owner) const { return droppedPlugins.count(owner) == 0; }
+    // Owners are handed out in increasing order and never again, so an owner
+    // below nextOwner that is no longer known was dropped and forgotten.
+    bool accepts(OwnerId owner) const {
+        if (owner == kHostOwner || owner >= nextOwner) {
+            return true;
+        }
+        const auto found = plugins.find(owner);
+        return found != plugins.end() && !found->second.dropped;
+    }
     std::string ownerName(OwnerId owner) const;
     void reportFault(OwnerId owner, const std::string& where, const std::string& message);
 

@@ -189,6 +189,21 @@ TEST_F(PluginLifetimeTest, FaultReporterGetsPluginNameAndWhere) {
     EXPECT_TRUE(model->logLines().empty());
 }
 
+// The host forgets a plug-in once its code is gone, so that loading and
+// unloading for hours keeps nothing per load; the owner stays dropped.
+TEST_F(PluginLifetimeTest, AForgottenPluginStaysDroppedAndLosesItsName) {
+    registerAll(first, "1");
+    model->forgetPlugin(first);
+    registerAll(first, "1");
+    model->fireEvent(kBegin);
+    model->runFrame();
+
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(model->pluginDropped(first));
+    EXPECT_EQ(model->ownerName(first), "host");
+    EXPECT_EQ(model->ownerName(second), "second");
+}
+
 TEST_F(PluginLifetimeTest, HostCannotBeDroppedAndUnknownDropsAreHarmless) {
     model->registerDrawable([this](CanvasWrapper) { seen.push_back("host frame"); }, kHostOwner);
     model->dropPlugin(kHostOwner);

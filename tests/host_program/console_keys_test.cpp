@@ -137,6 +137,24 @@ TEST_F(ConsoleKeys, SigtermSavesAndLeavesDuringFrames) {
               std::string::npos);
 }
 
+// Ctrl-\ sends SIGQUIT, whose default ends a program with nothing saved:
+// here it saves the settings and the history as SIGTERM does, and leaves
+// with its code.
+TEST_F(ConsoleKeys, CtrlBackslashSavesWhatWasTypedAndLeaves) {
+    const fs::path folder = freshFolder("ctrl_backslash");
+    Tmux tmux;
+    ASSERT_TRUE(
+        tmux.start("quit", 100, 30, hostCommandIn(folder, "--config host.cfg --load stickweaver")));
+    tmux.keys("quit", {"aCommand1 \"boost_power lt\"", "Enter"});
+    tmux.keys("quit", {"echo typed", "Enter"});
+    tmux.captureHolding("quit", "\ntyped\n");
+    tmux.keys("quit", {"C-\\"});
+    EXPECT_EQ(tmux.exitCode("quit"), 128 + SIGQUIT) << tmux.capture("quit");
+    EXPECT_NE(readFile(folder / "host.cfg").find("aCommand1 \"boost_power lt\"\n"),
+              std::string::npos);
+    EXPECT_EQ(readFile(folder / "host.history"), "aCommand1 \"boost_power lt\"\necho typed\n");
+}
+
 // Ctrl-Z hands the terminal back to the shell, which sets its own mode;
 // after fg the keys edit the line again (Tab completes, Backspace deletes)
 // instead of landing on the screen as they are.

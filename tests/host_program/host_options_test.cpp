@@ -74,7 +74,7 @@ TEST(HostOptions, HelpNamesEveryOption) {
     for (const char* option :
          {"--load MODULE", "--script FILE", "--exec FILE", "--config FILE", "--no-config",
           "--module-dir DIR", "--rate N", "--trace", "--no-echo", "--keep-going", "--version",
-          "-h,--help", "--tape FILE", "--compare FILE x 2"}) {
+          "-h,--help", "--tape FILE", "--compare A B"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -49,6 +49,7 @@ TEST(LongWork, ASignalStopsFramesAtTheNextFrameAndTheSettingsAreSaved) {
         {SIGINT, "Ctrl-C", 130},
         {SIGTERM, "SIGTERM", 143},
         {SIGHUP, "SIGHUP", 129},
+        {SIGQUIT, "SIGQUIT", 131},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cause);
@@ -227,6 +228,26 @@ TEST(ModuleFile, OverwrittenInPlaceWhileLoadedThenReloaded) {
         << host.output();
 }
 
+// However the host ends, even killed, it leaves no copy of a module behind:
+// the temporary folder it is given stays empty while it runs and after.
+TEST(ModuleFile, NoCopyIsLeftBehindHoweverTheHostEnds) {
+    for (const int signal : {SIGKILL, SIGQUIT, SIGUSR1, SIGTERM}) {
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        const fs::path folder = freshFolder("no_copy_left_" + std::to_string(signal));
+        const fs::path temporary = folder / "tmp";
+        fs::create_directories(temporary);
+        std::vector<std::string> command = hostCommand({"--no-config", "--script", "-"});
+        command.insert(command.begin(), {"/usr/bin/env", "TMPDIR=" + temporary.string()});
+        RunningProgram host(command, folder);
+        host.send("load stickweaver\nreload stickweaver\nload hosttest_thrower\necho all loaded\n");
+        ASSERT_TRUE(host.waitFor("\nall loaded\n")) << host.output();
+        EXPECT_TRUE(fs::is_empty(temporary)) << "while it runs";
+        host.signal(signal);
+        host.wait();
+        EXPECT_TRUE(fs::is_empty(temporary));
+    }
+}
+
 // What each stream gets: the output on standard output, every error on
 // standard error as "error: " and the place, clamps said on standard output.
 TEST(ErrorLines, GoToStandardErrorWithTheirPlace) {
@@ -273,6 +294,87 @@ TEST(ErrorLines, ShowControlBytesOfAHostileFileAsEscapes) {
               "error: hostile.txt:2: Unknown command or variable: no\\x7f\\x01\\0pe\n"
               "error: script.txt:1: exec hostile.txt: line 1 failed\n"
               "error: script.txt:1: the script stops at its first error\n");
+}
+
+struct UnwritableCase {
+    const char* what;
+    std::string redirect;  // the shell's redirections after the host's words
+    std::string args;
+    int exitCode;
+    std::vector<std::string> errors;  // lines standard error holds
+};
+
+// Standard output that cannot be written (a full disk, a closed stream) is
+// an error, as with the standard tools: the host says so on standard error,
+// stops the work, saves the settings and fails. Nothing it prints lands in a
+// file it opens later, even with standard output closed.
+TEST(ErrorLines, AFailedWriteToStandardOutputFailsTheRun) {
+    const std::string script = "--config host.cfg --no-echo --script script.txt";
+    const UnwritableCase cases[] = {
+        {"a script to a full disk",
+         ">/dev/full",
+         script,
+         1,
+         {"error: script.txt:1: cannot write to standard output: No space left on device; the "
+          "host saves its settings and leaves",
+          "error: script.txt:1: the script stops: a failed write to standard output"}},
+        {"a module loaded at start, to a full disk",
+         ">/dev/full",
+         "--load stickweaver " + script,
+         1,
+         {"error: cannot write to standard output: No space left on device; the host saves its "
+          "settings and leaves",
+          "error: the script does not run: a failed write to standard output"}},
+        {"a script with standard output closed",
+         ">&-",
+         script,
+         1,
+         {"error: script.txt:1: cannot write to standard output: Bad file descriptor; the host "
+          "saves its settings and leaves"}},
+        {"--version to a full disk",
+         ">/dev/full",
+         "--version",
+         1,
+         {"error: cannot write to standard output: No space left on device"}},
+        {"--help with standard output closed",
+         ">&-",
+         "--help",
+         1,
+         {"error: cannot write to standard output: Bad file descriptor"}},
+        {"a script from a closed standard input",
+         "<&- >/dev/null",
+         "--no-config",
+         2,
+         {"error: cannot read the script from standard input: it is closed"}},
+        {"standard error to a full disk, nothing to say there",
+         "2>/dev/full >/dev/null",
+         script,
+         0,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = freshFolder("unwritable");
+        writeFile(folder / "host.cfg", "# my settings\n");
+        writeFile(folder / "script.txt", "load stickweaver\naCommand2 \"x rt\"\necho two\n");
+        const std::string host =
+            std::string("'") + HOST_PROGRAM + "' --module-dir '" + HOST_MODULE_DIR + "' " + c.args;
+        // Standard error into the pipe the test reads, whatever else is redirected.
+        const HostRun run =
+            runProgram("/bin/sh", {"-c", "exec 3>&1; " + host + " 2>&3 " + c.redirect}, folder);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        for (const std::string& line : c.errors) {
+            EXPECT_NE(run.output.find(line + "\n"), std::string::npos) << run.output;
+        }
+        // Saved, and only the settings in it: the values the file gave,
+        // the lines a save adds, none of what was printed.
+        const std::string settings = readFile(folder / "host.cfg");
+        if (c.args.find(script) != std::string::npos) {
+            EXPECT_EQ(settings.rfind("# my settings\n", 0), 0U) << settings;
+            EXPECT_NE(settings.find("\nstickweaver_LogMode "), std::string::npos) << settings;
+            EXPECT_EQ(settings.find("loaded"), std::string::npos) << settings;
+        }
+    }
 }
 
 // Every line that shows bytes a user, a file or a plug-in wrote shows them

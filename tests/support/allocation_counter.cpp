@@ -4,11 +4,25 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+// GCC says so with a macro, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define HEAP_IS_THE_SANITIZERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HEAP_IS_THE_SANITIZERS 1
+#endif
+#endif
+
 namespace {
 
 // Per thread: what is measured runs on one thread, and a plain increment
 // costs far less than an atomic one would add to every allocation measured.
 thread_local std::uint64_t allocations = 0;
+thread_local std::uint64_t releases = 0;
 
 void* countedMalloc(std::size_t size) noexcept {
     ++allocations;
@@ -28,7 +42,17 @@ void* countedAlignedAlloc(std::size_t size, std::align_val_t alignment) noexcept
 #endif
 }
 
+void countedFree(void* memory) noexcept {
+    if (memory != nullptr) {
+        ++releases;
+    }
+    std::free(memory);
+}
+
 void alignedFree(void* memory) noexcept {
+    if (memory != nullptr) {
+        ++releases;
+    }
 #if defined(_WIN32)
     _aligned_free(memory);
 #else
@@ -49,6 +73,20 @@ namespace allocation_counter {
 
 std::uint64_t count() {
     return allocations;
+}
+
+std::int64_t live() {
+    return static_cast<std::int64_t>(allocations) - static_cast<std::int64_t>(releases);
+}
+
+std::optional<std::size_t> heapBytesInUse() {
+#if defined(HEAP_IS_THE_SANITIZERS)
+    return std::nullopt;  // the sanitizer's heap, which the C library does not see
+#elif defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+    return mallinfo2().uordblks;
+#else
+    return std::nullopt;
+#endif
 }
 
 }  // namespace allocation_counter
@@ -79,22 +117,22 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
 }
 
 void operator delete(void* memory) noexcept {
-    std::free(memory);
+    countedFree(memory);
 }
 void operator delete[](void* memory) noexcept {
-    std::free(memory);
+    countedFree(memory);
 }
 void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
+    countedFree(memory);
 }
 void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
+    countedFree(memory);
 }
 void operator delete(void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
+    countedFree(memory);
 }
 void operator delete[](void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
+    countedFree(memory);
 }
 void operator delete(void* memory, std::align_val_t) noexcept {
     alignedFree(memory);

@@ -1,20 +1,19 @@
+#include <process.h>
+
+#include <string>
+#include <system_error>
+
 #include "plugins/module_copies.h"
 
 #include "console/failure.h"
 
-#include <cstdlib>
-#include <string>
-#include <system_error>
-
-#if defined(_WIN32)
-#include <process.h>
-#else
-#include <unistd.h>
-
-#include <cerrno>
-#endif
-
 namespace host_program {
+
+ModuleCopy::~ModuleCopy() {
+    // Each copy has a folder of its own (see ModuleCopies::copy).
+    std::error_code ignored;
+    std::filesystem::remove_all(path_.parent_path(), ignored);
+}
 
 ModuleCopies::~ModuleCopies() {
     if (!folder_.empty()) {
@@ -23,19 +22,21 @@ ModuleCopies::~ModuleCopies() {
     }
 }
 
-bool ModuleCopies::makeFolder(std::string* err) {
+namespace {
+
+// Makes the host's own folder in the system's temporary folder, at *folder.
+bool makeFolder(std::filesystem::path* folder, std::string* err) {
     std::error_code error;
     const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
     if (error) {
         return fail(err, "no temporary folder: " + error.message());
     }
-#if defined(_WIN32)
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::filesystem::path candidate =
             temporary /
             ("stickweaver-host-" + std::to_string(_getpid()) + "-" + std::to_string(attempt));
         if (std::filesystem::create_directory(candidate, error)) {
-            folder_ = candidate;
+            *folder = candidate;
             return true;
         }
         if (error) {
@@ -44,44 +45,32 @@ bool ModuleCopies::makeFolder(std::string* err) {
         }
     }
     return fail(err, "cannot make a folder in " + temporary.string());
-#else
-    // mkdtemp makes it readable and writable by this user alone.
-    std::string pattern = (temporary / "stickweaver-host-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        return fail(err, "cannot make a folder in " + temporary.string() + ": " +
-                             std::generic_category().message(errno));
-    }
-    folder_ = pattern;
-    return true;
-#endif
 }
 
-bool ModuleCopies::copy(const std::filesystem::path& file, std::filesystem::path* copy,
+}  // namespace
+
+bool ModuleCopies::copy(const std::filesystem::path& file, std::unique_ptr<ModuleCopy>* copy,
                         std::string* err) {
     std::string why;
-    if (folder_.empty() && !makeFolder(&why)) {
+    if (folder_.empty() && !makeFolder(&folder_, &why)) {
         return fail(err, "cannot copy it for loading: " + why);
     }
-    // A folder per copy keeps the file's own name, which loaders and their
+    // A folder per copy keeps the file's own name, which the loader and its
     // messages use.
     const std::filesystem::path folder = folder_ / std::to_string(++copies_);
+    const std::filesystem::path path = folder / file.filename();
     std::error_code error;
     std::filesystem::create_directory(folder, error);
     if (!error) {
-        std::filesystem::copy_file(file, folder / file.filename(), error);
+        std::filesystem::copy_file(file, path, error);
     }
     if (error) {
         why = error.message();
         std::filesystem::remove_all(folder, error);
         return fail(err, "cannot copy it for loading: " + why);
     }
-    *copy = folder / file.filename();
+    *copy = std::make_unique<ModuleCopy>(path, -1);
     return true;
-}
-
-void ModuleCopies::remove(const std::filesystem::path& copy) {
-    std::error_code ignored;
-    std::filesystem::remove_all(copy.parent_path(), ignored);
 }
 
 }  // namespace host_program
