@@ -154,7 +154,7 @@ int runCompare(const HostOptions& options, const SessionSettings& settings) {
         if (!err.empty()) {
             output.error(err);
         }
-        return 2;
+        return workShouldStop() ? stopExitCode() : 2;
     }
     const int slot = source->header().slot;
     const auto first = startSide(options.compare[0], options, settings, slot);

@@ -67,7 +67,8 @@ int playTape(HostSession& session, const HostOptions& options) {
             session.output().error(err);
         }
         session.shutdown();
-        return 2;
+        // Ctrl-C while the tape was read through, or while a FIFO waited.
+        return workShouldStop() ? stopExitCode() : 2;
     }
     const int slot = source->header().slot;
     if (!startUp(session, options.loads, options.execs)) {

@@ -38,6 +38,9 @@ std::unique_ptr<TapeSource> TapeSource::open(const std::string& file, ConsoleOut
         if (!whole) {
             return nullptr;
         }
+        // A tape of many millions of lines takes a while to read through:
+        // Ctrl-C stops that at the next line.
+        whole->readingThrough_ = true;
         while (whole->hasNext()) {
             whole->run_.count = 0;
         }
@@ -50,12 +53,12 @@ std::unique_ptr<TapeSource> TapeSource::open(const std::string& file, ConsoleOut
     if (!source) {
         return nullptr;
     }
+    source->length_ = length;
     // The header comes before the first frame.
     source->readRun();
     if (source->failed()) {
         return nullptr;
     }
-    source->length_ = length;
     return source;
 }
 
@@ -71,8 +74,13 @@ tape::Frame TapeSource::next() {
 
 bool TapeSource::readRun() {
     while (!ended_) {
-        // Only a read that waits (a pipe) looks at Ctrl-C: a tape playing
-        // beside the console is no work that Ctrl-C stops.
+        if (readingThrough_ && workShouldStop()) {
+            stop(lineNumber_ + 1, stopCause() + " stopped the reading of the tape");
+            return false;
+        }
+        // While it plays, only a read that waits (a pipe) looks at Ctrl-C:
+        // a tape playing beside the console is no work that Ctrl-C stops,
+        // and a file that was read through ends where it ends.
         std::optional<InputLine> line;
         std::string err;
         if (!lines_->next(&line, &err, [] { return workShouldStop(); })) {
@@ -82,7 +90,7 @@ bool TapeSource::readRun() {
         }
         if (!line) {
             ended_ = true;
-            if (workShouldStop()) {
+            if (!length_ && workShouldStop()) {
                 stop(lineNumber_ + 1, stopCause() + " stopped the reading of the tape");
             } else if (const std::string missing = reader_.finish(); !missing.empty()) {
                 stop(lineNumber_ + 1, missing);

@@ -59,6 +59,8 @@ private:
     std::optional<std::uint64_t> length_;
     bool ended_ = false;
     bool failed_ = false;
+    // Set while a regular file is read through before it plays.
+    bool readingThrough_ = false;
 };
 
 }  // namespace host_program

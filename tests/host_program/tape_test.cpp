@@ -8,15 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "console/console_output.h"
+#include "console/interrupts.h"
 #include "host_run.h"
+#include "simulation/tape_source.h"
 #include "stickweaver/templates/controller_values.h"
 #include "tape/tape_text.h"
 
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <thread>
 #endif
 
@@ -254,6 +262,124 @@ TEST(Tapes, ATapeFromAPipeThatBreaksMidwayFailsTheRun) {
               std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("ended after"), std::string::npos) << run.output;
+}
+
+// True once the program has ended, without reaping it (RunningProgram does).
+bool hasEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+// Sends Ctrl-C until the program ends: one that comes just before a read
+// starts to wait is seen only by the next.
+void interruptUntilItEnds(const RunningProgram& program) {
+    while (!hasEnded(program.pid())) {
+        program.signal(SIGINT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// A tape's run that waits for a pipe to say anything ends at Ctrl-C, with the
+// exit code of Ctrl-C, not that of a damaged tape.
+TEST(Tapes, CtrlCEndsATapeRunThatWaitsOnAPipe) {
+    const fs::path folder = freshRunFolder("tape_pipe_waits");
+    const fs::path pipe = folder / "pipe.tape";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    RunningProgram host(
+        {HOST_PROGRAM, "--module-dir", HOST_MODULE_DIR, "--no-config", "--tape", "pipe.tape"},
+        folder);
+    // The pipe opens for writing without waiting once the host reads it.
+    int writer = -1;
+    while (writer < 0 && !hasEnded(host.pid())) {
+        writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(writer, 0) << host.output();
+    interruptUntilItEnds(host);
+    close(writer);
+    EXPECT_EQ(host.wait(), 130) << host.output();
+    EXPECT_EQ(host.output(), "error: pipe.tape:1: Ctrl-C stopped the reading of the tape\n");
+}
+
+// A long tape is read through before it plays; Ctrl-C stops that at once
+// rather than after the millionth line.
+TEST(Tapes, CtrlCStopsTheReadingThroughOfALongTape) {
+    const fs::path folder = freshRunFolder("tape_read_through");
+    constexpr int kFrames = 1'000'000;
+    {
+        std::ofstream tapeFile(folder / "long.tape", std::ios::binary);
+        tapeFile << "stickweaver tape 1\nslot 0\nrate 120\n";
+        for (int frame = 0; frame < kFrames; ++frame) {
+            tapeFile << frame % 256 << " 0 0 0 0 0\n";
+        }
+    }
+    RunningProgram host(
+        {HOST_PROGRAM, "--module-dir", HOST_MODULE_DIR, "--no-config", "--script", "-"}, folder);
+    host.send("pad play 0 long.tape\n");
+    ASSERT_TRUE(host.waitFor("> pad play 0 long.tape\n")) << host.output();
+    interruptUntilItEnds(host);
+    EXPECT_EQ(host.wait(), 130) << host.output();
+    const std::string said = "error: long.tape:";
+    const std::size_t at = host.output().find(said);
+    ASSERT_NE(at, std::string::npos) << host.output();
+    const std::size_t line = std::stoul(host.output().substr(at + said.size()));
+    EXPECT_LT(line, kFrames + 3u) << host.output();
+    EXPECT_NE(host.output().find(": Ctrl-C stopped the reading of the tape\n", at),
+              std::string::npos)
+        << host.output();
+}
+
+// A Ctrl-C waiting to be taken, as the handlers the host installs leave it;
+// the test process gets its own handlers back after.
+class PendingCtrlC {
+public:
+    PendingCtrlC() {
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            sigaction(kSignals[i], nullptr, &saved_[i]);
+        }
+        host_program::catchInterrupts();
+        std::raise(SIGINT);
+    }
+    PendingCtrlC(const PendingCtrlC&) = delete;
+    PendingCtrlC& operator=(const PendingCtrlC&) = delete;
+    ~PendingCtrlC() {
+        host_program::takeInterrupt();
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            sigaction(kSignals[i], &saved_[i], nullptr);
+        }
+    }
+
+private:
+    static constexpr std::array<int, 6> kSignals{SIGINT,  SIGTERM, SIGHUP,
+                                                 SIGQUIT, SIGPIPE, SIGCONT};
+    std::array<struct sigaction, 6> saved_{};
+};
+
+// A tape read through before it plays ends where the file ends: a Ctrl-C
+// that comes as it plays its last frame (meant for the console) does not
+// make a whole tape a broken one.
+TEST(TapeSource, AFileReadThroughEndsWholeWhateverCtrlCSays) {
+    const fs::path folder = freshRunFolder("tape_source_end");
+    writeFile(folder / "short.tape", "stickweaver tape 1\nslot 0\nrate 120\n1 0 0 0 0 0\n= 2\n");
+    std::vector<std::string> errors;
+    host_program::ConsoleOutput output;
+    output.setWriter([&errors](std::string_view line, bool isError) {
+        if (isError) {
+            errors.emplace_back(line);
+        }
+    });
+    std::string err;
+    auto source = host_program::TapeSource::open((folder / "short.tape").string(), output, &err);
+    ASSERT_NE(source, nullptr) << err;
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(source->hasNext());
+        source->next();
+    }
+    const PendingCtrlC ctrlC;
+    EXPECT_FALSE(source->hasNext());
+    EXPECT_FALSE(source->failed());
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 struct RecordOver {
