@@ -280,26 +280,32 @@ void interruptUntilItEnds(const RunningProgram& program) {
     }
 }
 
-// A tape's run that waits for a pipe to say anything ends at Ctrl-C, with the
-// exit code of Ctrl-C, not that of a damaged tape.
+// A tape's run, or a comparison, that waits for a pipe to say anything ends
+// at Ctrl-C, with the exit code of Ctrl-C, not that of a damaged tape.
 TEST(Tapes, CtrlCEndsATapeRunThatWaitsOnAPipe) {
     const fs::path folder = freshRunFolder("tape_pipe_waits");
     const fs::path pipe = folder / "pipe.tape";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    RunningProgram host(
-        {HOST_PROGRAM, "--module-dir", HOST_MODULE_DIR, "--no-config", "--tape", "pipe.tape"},
-        folder);
-    // The pipe opens for writing without waiting once the host reads it.
-    int writer = -1;
-    while (writer < 0 && !hasEnded(host.pid())) {
-        writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--tape", "pipe.tape"},
+          std::vector<std::string>{"--compare", "a.cfg", "b.cfg", "--tape", "pipe.tape"}}) {
+        std::vector<std::string> command{HOST_PROGRAM, "--module-dir", HOST_MODULE_DIR,
+                                         "--no-config"};
+        command.insert(command.end(), args.begin(), args.end());
+        RunningProgram host(command, folder);
+        // The pipe opens for writing without waiting once the host reads it.
+        int writer = -1;
+        while (writer < 0 && !hasEnded(host.pid())) {
+            writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_GE(writer, 0) << args[0] << "\n" << host.output();
+        interruptUntilItEnds(host);
+        close(writer);
+        EXPECT_EQ(host.wait(), 130) << args[0] << "\n" << host.output();
+        EXPECT_EQ(host.output(), "error: pipe.tape:1: Ctrl-C stopped the reading of the tape\n")
+            << args[0];
     }
-    ASSERT_GE(writer, 0) << host.output();
-    interruptUntilItEnds(host);
-    close(writer);
-    EXPECT_EQ(host.wait(), 130) << host.output();
-    EXPECT_EQ(host.output(), "error: pipe.tape:1: Ctrl-C stopped the reading of the tape\n");
 }
 
 // A long tape is read through before it plays; Ctrl-C stops that at once
