@@ -21,11 +21,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <thread>
+
+#include "tmux_session.h"
 #endif
 
 namespace fs = std::filesystem;
@@ -386,6 +389,46 @@ TEST(TapeSource, AFileReadThroughEndsWholeWhateverCtrlCSays) {
     EXPECT_FALSE(source->hasNext());
     EXPECT_FALSE(source->failed());
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// At the console the loop of frames plays the tape as "frames N" does, one
+// tape frame a frame, and a recording taken beside it holds those frames.
+TEST(Tapes, TheConsolesOwnFramesPlayATape) {
+    if (Tmux::tmuxPath().empty()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const fs::path folder = freshRunFolder("tape_at_the_console");
+    copyScriptFile("sweep.tape", folder);
+    Tmux tmux;
+    ASSERT_TRUE(tmux.start("play", 120, 30, hostCommandIn(folder, "--no-config --rate 1000")));
+    tmux.keys("play", {"pad record 1 again.tape", "Enter", "pad play 1 sweep.tape", "Enter"});
+    const std::string screen =
+        tmux.captureHolding("play", "the tape sweep.tape in slot 1 ended after 11 frames");
+    EXPECT_NE(screen.find("playing sweep.tape into slot 1: 11 frames"), std::string::npos)
+        << screen;
+    tmux.keys("play", {"pad record stop", "Enter", "quit", "Enter"});
+    EXPECT_EQ(tmux.exitCode("play"), 0) << tmux.capture("play");
+    tape::TapeText played;
+    tape::TapeText recorded;
+    tape::TapeDamage damage;
+    ASSERT_TRUE(tape::readTapeText(readFile(folder / "sweep.tape"), played, damage));
+    ASSERT_TRUE(tape::readTapeText(readFile(folder / "again.tape"), recorded, damage))
+        << damage.what;
+    std::vector<std::string> playedFrames;
+    std::vector<std::string> recordedFrames;
+    for (const auto& [runs, frames] :
+         {std::pair{&played.runs, &playedFrames}, std::pair{&recorded.runs, &recordedFrames}}) {
+        for (const tape::TapeRun& run : *runs) {
+            frames->insert(frames->end(), run.count, tape::frameText(run.frame));
+        }
+    }
+    // Frames before the tape started show no controller; the tape's eleven
+    // follow in order.
+    const auto first = std::find_if(recordedFrames.begin(), recordedFrames.end(),
+                                    [](const std::string& frame) { return frame != "-"; });
+    ASSERT_GE(recordedFrames.end() - first, 11) << readFile(folder / "again.tape");
+    EXPECT_EQ(std::vector<std::string>(first, first + 11), playedFrames)
+        << readFile(folder / "again.tape");
 }
 
 struct RecordOver {
