@@ -173,6 +173,25 @@ TEST(TapeRunGolden, TwoRunsPrintTheSameBytesAsTheStoredTranscript) {
     EXPECT_EQ(first.output, second.output);
     EXPECT_EQ(first.exitCode, second.exitCode);
     EXPECT_FALSE(fs::exists(folder / "host.cfg"));
+
+    // Without --no-config and with lines waiting on standard input, the same
+    // bytes: a tape's run reads neither, and writes no settings file.
+    writeFile(folder / "typed.txt", "echo read from standard input\nquit\n");
+    std::vector<std::string> noOptOut(args.begin() + 1, args.end());
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfigHome = configHome != nullptr ? configHome : "";
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    const HostRun third =
+        runProgram(HOST_PROGRAM, hostArgs(noOptOut), folder, folder / "typed.txt");
+    if (configHome != nullptr) {
+        setenv("XDG_CONFIG_HOME", savedConfigHome.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    EXPECT_EQ(third.output, first.output);
+    EXPECT_EQ(third.exitCode, first.exitCode);
+    EXPECT_FALSE(fs::exists(folder / "config")) << "a settings file or its folder was written";
+
     const fs::path golden = fs::path(HOST_GOLDEN_DIR) / "tape_run.out";
     const char* update = std::getenv("STICKWEAVER_UPDATE_GOLDENS");
     if (update != nullptr && std::string(update) == "1") {
