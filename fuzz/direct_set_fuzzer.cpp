@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (route.candidate) {
         require(route.way == sw::DeliveryWay::DirectSetCandidate, "a candidate is routed as one");
         actual = route.candidate->value;
-        fuzz_check::requireEqual(route.candidate->name, line.substr(0, blank),
+        fuzz_check::requireEqual(std::string(route.candidate->name), line.substr(0, blank),
                                  "the name is the text before the blank");
     } else {
         require(route.way == sw::DeliveryWay::ValueNotNumber,

@@ -7,6 +7,12 @@
 #include "tools/explain_command.h"
 
 namespace host_program {
+namespace {
+
+// The plug-in whose templates the host's tools read.
+constexpr const char* kFollowedPlugin = "stickweaver";
+
+}  // namespace
 
 HostSession::HostSession(const SessionSettings& settings)
     : host_(host::HostModel::create()),
@@ -18,6 +24,9 @@ HostSession::HostSession(const SessionSettings& settings)
       trace_(output_, [this](host::OwnerId owner) { return registry_.nameOf(owner); }),
       game_(console_, calls_, [this] { return settings_.quitRequested(); }),
       controllers_(console_, settings.framesPerSecond),
+      followed_(
+          *host_, [this] { return registry_.isLoaded(kFollowedPlugin); },
+          [this] { return game_.playbackRunning(); }),
       files_(console_, [this] { return settings_.quitRequested(); }) {
     host_->setLogSink([this](const std::string& line) { output_.info(line); });
     host_->setReportSink([this](const host::HostModel::ConsoleReport& report) {
@@ -39,8 +48,18 @@ HostSession::HostSession(const SessionSettings& settings)
         }
     });
     trace_.setEnabled(settings.trace);
-    registry_.setLoadListener([this](const std::string&) { return settings_.applyWaiting(); });
+    registry_.setLoadListener([this](const std::string& name) {
+        if (name == kFollowedPlugin) {
+            followed_.pluginLoaded();
+        }
+        return settings_.applyWaiting();
+    });
+    // The tapes play their frame and the recordings read their slots before
+    // the follower starts its record of what the plug-in is served.
     calls_.addBeforeFrame([this] { controllers_.beforeFrame(); });
+    calls_.addBeforeFrame([this] { followed_.beforeFrame(); });
+    // First, before anything else after the frame can ask the controllers.
+    calls_.addAfterFrame([this] { followed_.afterFrame(); });
     calls_.addAfterFrame([this] { controllers_.afterFrame(); });
     registerCommands();
 }
@@ -71,7 +90,7 @@ void HostSession::registerCommands() {
     files_.registerCommand();
     settings_.registerCommands();
     trace_.registerCommand(console_);
-    registerExplainCommand(console_, [this] { return game_.playbackRunning(); });
+    registerExplainCommand(console_, followed_);
     registerPluginCommands(console_, registry_, calls_);
     game_.registerCommands();
     controllers_.registerCommands();

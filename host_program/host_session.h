@@ -17,6 +17,7 @@
 #include "settings/settings_keeper.h"
 #include "simulation/controller_bay.h"
 #include "simulation/game_simulation.h"
+#include "tools/followed_plugin.h"
 #include "tools/trace.h"
 
 namespace host_program {
@@ -50,6 +51,8 @@ public:
     PluginRegistry& registry() { return registry_; }
     ModuleCalls& calls() { return calls_; }
     ControllerBay& controllers() { return controllers_; }
+    // The stickweaver plug-in as the host follows it (explain, the live view).
+    const FollowedPlugin& followedPlugin() const { return followed_; }
 
     // Reads the settings file, if there is one; false when a line of it
     // failed or it cannot be read (each said why).
@@ -84,6 +87,7 @@ private:
     Trace trace_;
     GameSimulation game_;
     ControllerBay controllers_;
+    FollowedPlugin followed_;
     FileRunner files_;
     std::vector<std::function<void(const host::HostModel::Delivery&)>> deliveryListeners_;
     bool saveFailed_ = false;

@@ -99,12 +99,9 @@ bool runTypedLines(HostSession& session, Terminal& terminal) {
 }  // namespace
 
 int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSettings& settings) {
-    LiveView live(session.host(), terminal);
+    LiveView live(session.host(), session.followedPlugin(), terminal);
     bool paused = false;
     registerInteractiveCommands(session, live, paused);
-    session.addDeliveryListener(
-        [&live](const host::HostModel::Delivery& delivery) { live.onDelivery(delivery); });
-    session.calls().addAfterFrame([&live] { live.endFrame(); });
     session.output().setWriter(
         [&terminal](std::string_view line, bool isError) { terminal.print(line, isError); });
     terminal.setCompleter(completerFor(session, settings.moduleFolder));

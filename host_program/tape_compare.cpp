@@ -45,7 +45,7 @@ std::unique_ptr<Side> startSide(const std::string& file, const HostOptions& opti
         }
     });
     session.addDeliveryListener([self](const host::HostModel::Delivery& delivery) {
-        self->deliveries.push_back(deliveryText(delivery));
+        self->deliveries.push_back(host::deliveryText(delivery));
     });
     session.host().gameState().mode = host::GameMode::Freeplay;
     std::vector<std::string> loads = options.loads;

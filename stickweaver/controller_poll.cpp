@@ -1,39 +1,7 @@
-#include <cstdlib>
-
-#include "controller/xinput.h"
 #include "stickweaver/stickweaver.h"
 #include "stickweaver/templates/controller_values.h"
-
-namespace {
-
-constexpr int kAutoFind = -1;
-constexpr DWORD kSlotCount = 4;
-constexpr int kTriggerIdleMax = 10;
-constexpr int kStickIdleMax = 5000;
-
-bool readSlot(DWORD slot, XINPUT_STATE& state) {
-    state = XINPUT_STATE{};
-    return XInputGetState(slot, &state) == ERROR_SUCCESS;
-}
-
-// Small trigger pulls and stick drift must not steal the lock, so auto-find
-// only wakes on clear movement; buttons never count.
-bool isIdle(const XINPUT_GAMEPAD& pad) {
-    // Widen before abs: -32768 has no 16-bit magnitude.
-    const auto farFromCentre = [](SHORT axis) {
-        return std::abs(static_cast<int>(axis)) > kStickIdleMax;
-    };
-    return pad.bLeftTrigger <= kTriggerIdleMax && pad.bRightTrigger <= kTriggerIdleMax &&
-           !farFromCentre(pad.sThumbLX) && !farFromCentre(pad.sThumbLY) &&
-           !farFromCentre(pad.sThumbRX) && !farFromCentre(pad.sThumbRY);
-}
-
-sw::RawGamepad rawFrom(const XINPUT_GAMEPAD& pad) {
-    return {pad.bLeftTrigger, pad.bRightTrigger, pad.sThumbLX,
-            pad.sThumbLY,     pad.sThumbRX,      pad.sThumbRY};
-}
-
-}  // namespace
+#include "stickweaver/templates/pad_choice.h"
+#include "stickweaver/xinput_pad.h"
 
 void stickweaver::setControllerIndex(CVarManagerWrapper& manager, int slot) {
     // A host that lost the variable must not bring the plug-in down: skip the
@@ -44,22 +12,14 @@ void stickweaver::setControllerIndex(CVarManagerWrapper& manager, int slot) {
 }
 
 void stickweaver::pollController(std::shared_ptr<CVarManagerWrapper> manager) {
-    const int index = *controllerIndex;
-    XINPUT_STATE state;
-    if (index == kAutoFind) {
-        for (DWORD slot = 0; slot < kSlotCount; ++slot) {
-            if (readSlot(slot, state) && !isIdle(state.Gamepad)) {
-                // The taken slot is read from the next call on.
-                setControllerIndex(*manager, static_cast<int>(slot));
-                return;
-            }
-        }
-        return;
+    auto read = [](int slot) { return sw::readXInputSlot(slot); };
+    const sw::PadDecision decision = sw::choosePad(*controllerIndex, read);
+    // A taken slot is read from the next call on; a lost one leaves the
+    // values frozen at the last good read.
+    if (decision.values) {
+        sw::ControllerValues = *decision.values;
     }
-    if (!readSlot(static_cast<DWORD>(index), state)) {
-        // Values stay frozen at the last good read.
-        setControllerIndex(*manager, kAutoFind);
-        return;
+    if (decision.writesIndex) {
+        setControllerIndex(*manager, decision.newIndex);
     }
-    sw::ControllerValues = sw::readingsFromGamepad(rawFrom(state.Gamepad));
 }

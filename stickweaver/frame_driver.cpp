@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 
 #include "stickweaver/stickweaver.h"
@@ -5,13 +6,20 @@
 #include "stickweaver/templates/controller_values.h"
 #include "stickweaver/templates/number_text.h"
 
-bool stickweaver::spectatingRulePasses(bool online, bool inReplay) {
-    const sw::SpectatingAnswer rule = sw::spectatingRule(*workWhileSpectating, online, inReplay);
-    if (rule.verdict == sw::SpectatingVerdict::AskForLocalCar) {
-        return sw::spectatingWithLocalCar(!gameWrapper->GetLocalCar().IsNull()).passes;
-    }
-    return rule.verdict == sw::SpectatingVerdict::Pass;
-}
+namespace {
+
+// The gate's questions, put to the host only when the gate asks them. The
+// camera asked for is held here until the frame ends.
+struct HostQuestions {
+    stickweaver& plugin;
+    std::optional<CameraWrapper>& camera;
+
+    bool cameraPresent() { return !camera.emplace(plugin.gameWrapper->GetCamera()).IsNull(); }
+    bool workWhileSpectating() { return *plugin.workWhileSpectating; }
+    bool localCarPresent() { return !plugin.gameWrapper->GetLocalCar().IsNull(); }
+};
+
+}  // namespace
 
 void stickweaver::onFrame(CanvasWrapper /*canvas*/) {
     // All four queries are made every frame, before any decision.
@@ -21,12 +29,9 @@ void stickweaver::onFrame(CanvasWrapper /*canvas*/) {
     answers.online = gameWrapper->IsInOnlineGame();
     answers.replay = gameWrapper->IsInReplay();
     answers.replayPlayback = replayPlaybackActive;
-    if (!sw::stateGate(answers).passes) {
-        return;
-    }
-    const CameraWrapper camera = gameWrapper->GetCamera();  // held until the frame ends
-    if (!sw::cameraTest(!camera.IsNull()).passes ||
-        !spectatingRulePasses(answers.online, answers.replay)) {
+    std::optional<CameraWrapper> camera;
+    HostQuestions ask{*this, camera};
+    if (!sw::activityGate(answers, ask).acts) {
         return;
     }
     // Logged before the poll, so the dump shows the previous read.

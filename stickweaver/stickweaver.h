@@ -9,8 +9,7 @@
 #include "host_sdk/plugin.h"
 #include "host_sdk/plugin_info.h"
 #include "stickweaver/templates/console_names.h"
-#include "stickweaver/templates/delivery_rules.h"
-#include "stickweaver/templates/template_line.h"
+#include "stickweaver/templates/template_frame.h"
 
 #if defined(_WIN32)
 #define STICKWEAVER_EXPORT __declspec(dllexport)
@@ -46,14 +45,11 @@ private:
     void registerTemplateSlots();
     void registerSettings();
     void registerCallbacks();
-    bool spectatingRulePasses(bool online, bool inReplay);
     void writeInputLog();
-    void deliver(const std::string& line, bool logFlag);
-    bool tryDirectSet(sw::DirectSetCandidate& candidate);
     void setControllerIndex(CVarManagerWrapper& manager, int slot);
 
-    // Each slot's line, kept from frame to frame.
-    std::array<sw::TemplateLine, sw::kTemplateSlots> lines_;
+    // The dispatch's frame, with each slot's line kept from frame to frame.
+    sw::TemplateFrame frame_{sw::TemplateFrame::Table::Refreshed};
 };
 
 extern "C" {

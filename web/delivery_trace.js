@@ -40,9 +40,7 @@
     // One active frame, as the pipeline answered it (stickweaver.update).
     function record(answer) {
       frames = answer.frame;
-      for (const delivery of answer.deliveries) {
-        lines.push(stickweaver.describeDelivery(answer.frame, delivery));
-      }
+      for (const line of answer.deliveries) lines.push(line);
       if (lines.length > linesKept + linesKept / 4) {
         const dropped = lines.length - linesKept;
         lines = lines.slice(dropped);

@@ -1,7 +1,5 @@
 #include "web/nine_template_frame.h"
 
-#include "stickweaver/templates/delivery_rules.h"
-
 namespace web {
 
 namespace {
@@ -12,16 +10,22 @@ constexpr std::array<const char*, sw::kTemplateSlots> kTemplates = {
     "steer_sensitivity lsud", "echo lsup rsdown",         "camera_swivel (rsud+1)/2*lt",
 };
 
+// The nine templates, log mode 0, ForceExecute off.
+struct BenchSettings {
+    sw::TextView templateText(std::size_t slot) const { return kTemplates[slot]; }
+    int logMode() const { return 0; }
+    bool forceExecute() const { return false; }
+};
+
+struct CountedDeliveries {
+    std::size_t count = 0;
+    void deliver(const sw::SlotDelivery&) { ++count; }
+};
+
 }  // namespace
 
 const std::array<const char*, sw::kTemplateSlots>& NineTemplateFrames::templates() {
     return kTemplates;
-}
-
-NineTemplateFrames::NineTemplateFrames() {
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        slots_[i].templateText = kTemplates[i];
-    }
 }
 
 sw::RawGamepad NineTemplateFrames::sweepPad(std::uint32_t frame) {
@@ -38,21 +42,13 @@ sw::RawGamepad NineTemplateFrames::sweepPad(std::uint32_t frame) {
 }
 
 std::size_t NineTemplateFrames::run(std::uint32_t first, std::uint32_t count) {
-    std::size_t decided = 0;
+    BenchSettings settings;
+    CountedDeliveries decided;
     for (std::uint32_t frame = first; frame != first + count; ++frame) {
-        sw::ControllerValues = sw::readingsFromGamepad(sweepPad(frame));
-        for (Slot& slot : slots_) {
-            const std::string* line = slot.line.yield(slot.templateText);
-            if (line == nullptr) {
-                continue;
-            }
-            if (sw::deliveryLogFlag(0, frame, *line != slot.lastDelivered)) {
-                slot.lastDelivered = *line;
-                ++decided;
-            }
-        }
+        frame_.run(sw::readingsFromGamepad(sweepPad(frame)), lastDelivered_, activeFrames_,
+                   settings, decided);
     }
-    return decided;
+    return decided.count;
 }
 
 }  // namespace web

@@ -7,17 +7,17 @@
 
 #include "stickweaver/templates/console_names.h"
 #include "stickweaver/templates/controller_values.h"
-#include "stickweaver/templates/template_line.h"
+#include "stickweaver/templates/template_frame.h"
 
 namespace web {
 
 // The pipeline's share of one module frame with nine templates: the pad is
-// read, each line made, and each delivery decided, with nothing delivered.
+// read, each line made, and each delivery decided by the module's own frame
+// (sw::TemplateFrame), with nothing delivered.
 // The playground's benchmark runs the same frames in WebAssembly and
 // natively and compares the two.
 class NineTemplateFrames {
 public:
-    NineTemplateFrames();
     // Runs frames first to first + count - 1, each with sweepPad(frame);
     // returns how many deliveries were decided, so no work can be left out.
     std::size_t run(std::uint32_t first, std::uint32_t count);
@@ -30,12 +30,9 @@ public:
     static const std::array<const char*, sw::kTemplateSlots>& templates();
 
 private:
-    struct Slot {
-        std::string templateText;
-        sw::TemplateLine line;
-        std::string lastDelivered;
-    };
-    std::array<Slot, sw::kTemplateSlots> slots_;
+    sw::TemplateFrame frame_;
+    sw::SlotLines lastDelivered_;
+    std::uint32_t activeFrames_ = 0;
 };
 
 }  // namespace web

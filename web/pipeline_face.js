@@ -40,13 +40,20 @@
 
   // The page's list of known game variables, as the pipeline holds it; passed
   // in only when it changed. undefined: no list, every name counts as known.
+  // Each entry is NAME[:KIND][:MIN..MAX] (see the README); the pipeline reads
+  // them and says which entry it could not read, or "".
   let knownInPipeline = null;
+  let knownError = "";
   function useKnownVariables(knownVariables) {
     const key = knownVariables ? knownVariables.join("\n") : undefined;
     knownListOfUpdate = null;
-    if (key === knownInPipeline) return;
-    pipeline.ccall("sw_set_known_variables", null, ["string", "number"], [key || "", key === undefined ? 0 : 1]);
+    if (key === knownInPipeline) return knownError;
+    knownError = pipeline.ccall("sw_set_known_variables", "string", ["string", "number"], [
+      key || "",
+      key === undefined ? 0 : 1,
+    ]);
     knownInPipeline = key;
+    return knownError;
   }
 
   // The page's updates pass the same list until its settings change, and
@@ -54,9 +61,10 @@
   // unchanged. Any other list passed in (explain's) forgets it.
   let knownListOfUpdate = null;
   function useKnownVariablesOfUpdate(knownVariables) {
-    if (knownVariables !== undefined && knownVariables === knownListOfUpdate) return;
-    useKnownVariables(knownVariables);
+    if (knownVariables !== undefined && knownVariables === knownListOfUpdate) return knownError;
+    const error = useKnownVariables(knownVariables);
     knownListOfUpdate = knownVariables;
+    return error;
   }
 
   // An explanation as scripts and the page read it: the route and the
@@ -73,15 +81,17 @@
       failedWords: answer.failedWords,
       lineValue: lineNumber(answer.lineValue),
       delivered: answer.route.kind !== "none",
-      delivery: route.reason + answer.when,
+      delivery: answer.delivery,
     };
   }
 
   // What a template becomes for one pad reading (XInput's units) and how its
   // line goes when it changes. options: {knownVariables, forceExecute, logMode}.
+  // Throws when an entry of knownVariables does not read as one.
   function explain(template, pad, options) {
     const o = options || {};
-    useKnownVariables(o.knownVariables);
+    const knownError = useKnownVariables(o.knownVariables);
+    if (knownError) throw new Error(knownError);
     const answer = call("sw_explain", [String(template), ...padArgs(pad), o.forceExecute ? 1 : 0, o.logMode || 0]);
     return explanationFrom(answer, answer.values, valuesByName(answer.values));
   }
@@ -93,10 +103,11 @@
   // last said of them, and the pipeline says only what changed; the numbers
   // (valueNumbers, each slot's lineValue) are read from the WebAssembly's
   // memory. With traceFrame the same reading is one active frame of the
-  // module's dispatch too: frame is its number and deliveries what it
-  // delivers, and how, with the page's list of known variables standing in
-  // for the host's.
-  const updateAnswer = { slots: [], valueNumbers: null, frame: 0, deliveries: null };
+  // module's dispatch too: frame is its number and deliveries its trace
+  // lines, as the host program's trace writes them, with the page's list of
+  // known variables standing in for the host's console. knownError says which
+  // entry of that list could not be read ("" when all could).
+  const updateAnswer = { slots: [], valueNumbers: null, frame: 0, deliveries: null, knownError: "" };
   let numbersAt = -1;
 
   function firstUpdate() {
@@ -115,7 +126,7 @@
 
   function update(pad, options, traceFrame) {
     const o = options || {};
-    useKnownVariablesOfUpdate(o.knownVariables);
+    updateAnswer.knownError = useKnownVariablesOfUpdate(o.knownVariables);
     if (numbersAt < 0) firstUpdate();
     const p = pad || {};
     const pointer = pipeline._sw_update(
@@ -143,22 +154,15 @@
       slot.lineValue = numbers[numbersAt + valueNumbers.length + i];
     }
     updateAnswer.frame = traceFrame ? answer.frame : 0;
-    updateAnswer.deliveries = traceFrame ? tracedDeliveries(answer.slots, slots) : null;
+    updateAnswer.deliveries = traceFrame ? tracedLines(answer.slots) : null;
     return updateAnswer;
   }
 
-  function tracedDeliveries(answered, slots) {
-    const deliveries = [];
-    for (let i = 0; i < answered.length; ++i) {
-      const traced = answered[i].traced;
-      if (!traced) continue;
-      deliveries.push(
-        traced[0] === "set"
-          ? { slot: i + 1, kind: "set", variable: traced[1], valueText: traced[2] }
-          : { slot: i + 1, kind: "execute", line: slots[i].line, logFlag: traced[1] }
-      );
-    }
-    return deliveries;
+  // Each delivering slot's trace line, in slot order.
+  function tracedLines(answered) {
+    const lines = [];
+    for (const slot of answered) if (slot.traced !== undefined) lines.push(slot.traced);
+    return lines;
   }
 
   function valuesByName(numbers) {
@@ -180,20 +184,12 @@
     pipeline.ccall("sw_trace_reset", null, [], []);
   }
 
-  // A delivery as the host program's trace prints it.
-  function describeDelivery(frame, delivery) {
-    const head = "[frame " + frame + "] stickweaver: ";
-    if (delivery.kind === "set") return head + "set " + delivery.variable + " to " + delivery.valueText;
-    return head + 'execute "' + delivery.line + '" (log flag ' + (delivery.logFlag ? "on" : "off") + ")";
-  }
-
   const face = {
     ready,
     explain,
     update,
     setTemplates,
     resetTrace,
-    describeDelivery,
     // The loaded module itself, for the benchmark's timing of whole frames.
     benchModule: () => pipeline,
   };

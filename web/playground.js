@@ -79,6 +79,15 @@ stickweaver.ready.then(function start() {
   byId("force-execute").checked = settings.forceExecute;
   byId("hold-sticks").checked = settings.holdSticks;
 
+  // An entry of the list that does not read as a variable: the box says which.
+  let shownKnownError = "";
+  function showKnownError(error) {
+    if (error === shownKnownError) return;
+    shownKnownError = error;
+    knownBox.setCustomValidity(error);
+    knownBox.title = error;
+  }
+
   function readSettings() {
     settings.knownVariables = knownBox.value.split(/\s+/).filter((name) => name !== "");
     settings.logMode = Number(byId("log-mode").value);
@@ -225,6 +234,7 @@ stickweaver.ready.then(function start() {
     showUnits(pad);
     // The settings hold the update's options: knownVariables, forceExecute, logMode.
     const answer = stickweaver.update(pad, settings, trace.isRunning());
+    showKnownError(answer.knownError);
     for (let index = 0; index < slots.length; ++index) {
       const slot = slots[index];
       const explanation = answer.slots[index];

@@ -1,30 +1,31 @@
 // The playground page's way into the template pipeline. Every answer the page
-// shows (values, texts, line, route, failed words, which frames deliver) is
-// computed here by the pipeline itself, through the same TemplateLine,
-// delivery rules and value table as the module's dispatch; this file only
-// passes arguments in and writes the answers out as JSON for the page.
+// shows (values, texts, line, route, failed words, what a frame delivers and
+// what the host would make of it) is computed by the pipeline's own frame and
+// the host's own rule for values, both compiled in; this file only passes
+// arguments in and writes the answers out as JSON for the page.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <fmt/format.h>
-
+#include "host/delivery.h"
+#include "host/value_rule.h"
+#include "src/value_text.h"
 #include "stickweaver/templates/console_names.h"
 #include "stickweaver/templates/controller_values.h"
 #include "stickweaver/templates/delivery_rules.h"
 #include "stickweaver/templates/route_explanation.h"
-#include "stickweaver/templates/template_line.h"
+#include "stickweaver/templates/template_explanation.h"
+#include "stickweaver/templates/template_frame.h"
 #include "web/json_writer.h"
+#include "web/known_variables.h"
 #include "web/nine_template_frame.h"
 
 namespace {
@@ -40,49 +41,41 @@ struct SentSlot {
     std::string delivery;
 };
 
-// What one template slot keeps from frame to frame, as the module keeps it,
-// and what the page was last told about it.
-struct SlotState {
-    std::string templateText;
-    sw::TemplateLine line;
-    std::string lastDelivered;
-    std::optional<SentSlot> sent;
-};
+std::array<std::string, sw::kTemplateSlots> templates;
+std::array<std::optional<SentSlot>, sw::kTemplateSlots> sent;
 
-std::array<SlotState, sw::kTemplateSlots> slots;
+// The page's frame, as the module runs its own: the trace's last lines and
+// active frames while a trace runs, scratch ones otherwise (the page shows
+// each slot's line on every update, traced or not).
+sw::TemplateFrame pageFrame;
+sw::SlotLines traceLast;
 std::uint32_t traceFrames = 0;
+sw::SlotLines untracedLast;
+std::uint32_t untracedFrames = 0;
+
 std::string answer;
 constexpr std::size_t valueCount = sw::kControllerValueTable.size();
 std::array<double, valueCount + sw::kTemplateSlots> updateNumbers{};
 
-sw::RawGamepad padOf(int lt, int rt, int lx, int ly, int rx, int ry) {
-    return sw::RawGamepad{static_cast<std::uint8_t>(lt), static_cast<std::uint8_t>(rt),
-                          static_cast<std::int16_t>(lx), static_cast<std::int16_t>(ly),
-                          static_cast<std::int16_t>(rx), static_cast<std::int16_t>(ry)};
-}
-
-// The fifteen values in the table's order; their names and ranges the page
-// reads once (sw_console_names).
-void writeValues(web::JsonWriter& json) {
-    json.key("values").beginArray();
-    for (const sw::ControllerValue& value : sw::kControllerValueTable) {
-        json.number(sw::ControllerValues.*value.member);
-    }
-    json.endArray();
-}
-
-void writeFailedWords(web::JsonWriter& json,
-                      const std::vector<sw::CommandLineBuffers::WordSpan>& failedWords) {
-    json.key("failedWords").beginArray();
-    for (const auto& span : failedWords) {
-        json.beginArray().number(span.start).number(span.length).endArray();
-    }
-    json.endArray();
-}
-
 // The page's list of the game's variables; without one every name counts as
-// known, as the route explanation takes an empty lookup.
-std::optional<std::set<std::string, std::less<>>> knownVariables;
+// known, a float without limits, as the host's "cvar NAME 0" makes one.
+std::optional<web::KnownVariables> knownVariables;
+
+sw::ControllerReadings readingsOf(int lt, int rt, int lx, int ly, int rx, int ry) {
+    return sw::readingsFromGamepad(
+        sw::RawGamepad{static_cast<std::uint8_t>(lt), static_cast<std::uint8_t>(rt),
+                       static_cast<std::int16_t>(lx), static_cast<std::int16_t>(ly),
+                       static_cast<std::int16_t>(rx), static_cast<std::int16_t>(ry)});
+}
+
+web::KnownVariable shapeOf(std::string_view name) {
+    if (knownVariables) {
+        if (const auto found = knownVariables->find(name); found != knownVariables->end()) {
+            return found->second;
+        }
+    }
+    return {};
+}
 
 sw::RouteSettings routeSettings(bool forceExecute, int logMode) {
     sw::RouteSettings settings;
@@ -94,6 +87,14 @@ sw::RouteSettings routeSettings(bool forceExecute, int logMode) {
         };
     }
     return settings;
+}
+
+// What the host would make of a direct set, said beforehand as explain says it.
+void addVerdict(sw::RouteExplanation& route) {
+    if (route.kind == sw::RouteKind::Direct) {
+        const web::KnownVariable variable = shapeOf(route.name);
+        route.verdict = host::verdictAheadOfSet(route.value, variable.kind, variable.limits);
+    }
 }
 
 std::string_view kindName(sw::RouteKind kind) {
@@ -108,85 +109,84 @@ std::string_view kindName(sw::RouteKind kind) {
     return "unknown";
 }
 
-// The route as the pipeline explains it. A direct set's value goes with the text the console stores
-// for it: the shortest that reads back to the float.
-void writeRoute(web::JsonWriter& json, const sw::RouteExplanation& route) {
-    json.key("route").beginObject().key("kind").string(kindName(route.kind));
-    if (route.kind == sw::RouteKind::Direct) {
-        json.key("name").string(route.name).key("value").number(route.value);
-        json.key("valueText").string(fmt::format("{}", route.value));
+void writeValues(web::JsonWriter& json, const sw::ControllerReadings& readings) {
+    json.key("values").beginArray();
+    for (const sw::ControllerValue& value : sw::kControllerValueTable) {
+        json.number(readings.*value.member);
     }
-    if (route.kind == sw::RouteKind::Command) {
-        json.key("logFlag").boolean(route.logFlag);
+    json.endArray();
+}
+
+void writeFailedWords(web::JsonWriter& json,
+                      const std::vector<sw::CommandLineBuffers::WordSpan>& failedWords) {
+    json.key("failedWords").beginArray();
+    for (const auto& span : failedWords) {
+        json.beginArray().number(span.start).number(span.length).endArray();
     }
-    json.key("reason").string(route.reason);
-    json.endObject();
+    json.endArray();
 }
 
 // The number a line carries, settings aside: what the page plots for its
 // slot, NaN without one. A line carries one only in the shape a direct set
 // takes.
 double lineNumber(const std::string* line) {
-    if (line == nullptr) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    const sw::DeliveryRoute route = sw::deliveryRoute(*line, false, false);
-    return route.candidate ? static_cast<double>(route.candidate->value)
-                           : std::numeric_limits<double>::quiet_NaN();
+    const std::optional<sw::DirectSetCandidate> shape =
+        line ? sw::directSetShape(*line) : std::nullopt;
+    return shape ? static_cast<double>(shape->value) : std::numeric_limits<double>::quiet_NaN();
 }
 
-void writeLine(web::JsonWriter& json, const sw::TemplateLine& slotLine, const std::string& line) {
-    json.key("line").string(line);
-    writeFailedWords(json, slotLine.failedWords());
-    if (const double value = lineNumber(&line); !std::isnan(value)) {
-        json.key("lineValue").number(static_cast<float>(value));  // exact: it was a float
-    }
-}
-
-// The fields of one explanation, into the object being written; line is what
-// slotLine yielded for templateText.
-void writeExplanation(web::JsonWriter& json, const sw::TemplateLine& slotLine,
-                      const std::string& templateText, const std::string* line,
-                      const sw::RouteSettings& settings) {
-    json.key("substituted").string(templateText.empty() ? std::string() : slotLine.substituted());
-    if (line) {
-        writeLine(json, slotLine, *line);
-    } else {
-        json.key("line").string("").key("failedWords").beginArray().endArray();
-    }
-    const sw::RouteExplanation route = sw::explainDelivery(templateText, line, settings);
-    writeRoute(json, route);
-    json.key("when").string(route.when);
-}
-
-// A delivery in the trace, as short as the page's line for it allows:
-// ["set", name, the value's text] or ["execute", log flag].
-void writeDelivery(web::JsonWriter& json, const sw::RouteExplanation& route) {
-    json.key("traced").beginArray();
+void writeRoute(web::JsonWriter& json, const sw::RouteExplanation& route) {
+    json.key("route").beginObject().key("kind").string(kindName(route.kind));
     if (route.kind == sw::RouteKind::Direct) {
-        json.string("set").string(route.name).string(fmt::format("{}", route.value));
-    } else {
-        json.string("execute").boolean(route.logFlag);
+        json.key("name").string(route.name).key("value").number(route.value);
+        json.key("verdict").string(route.verdict);
     }
-    json.endArray();
+    if (route.kind == sw::RouteKind::Command) {
+        json.key("logFlag").boolean(route.logFlag);
+    }
+    json.key("reason").string(route.reason);
+    json.endObject();
+    json.key("delivery").string(route.delivery());
 }
 
-// The dispatch's decision for a slot's line in the trace's current frame.
-void writeTraced(web::JsonWriter& json, SlotState& slot, const std::string& line, int logMode,
-                 const sw::RouteSettings& settings) {
-    const std::optional<bool> logFlag =
-        sw::deliveryLogFlag(logMode, traceFrames, line != slot.lastDelivered);
-    if (logFlag) {
-        writeDelivery(json, sw::explainRoute(line, *logFlag, settings));
-        slot.lastDelivered = line;
-    }
-}
+// The host's answer to a delivery, as its trace writes it: the page's list of
+// variables stands in for the host's console.
+struct PageConsole {
+    const sw::RouteSettings& settings;
+    std::uint32_t frame;
+    std::array<std::string, sw::kTemplateSlots>& traced;
 
-void storeValueNumbers() {
-    for (std::size_t index = 0; index < valueCount; ++index) {
-        updateNumbers[index] = sw::ControllerValues.*sw::kControllerValueTable[index].member;
+    void deliver(const sw::SlotDelivery& delivery) {
+        const sw::RouteExplanation route =
+            sw::explainDelivered(delivery, settings.logMode, settings.variableExists);
+        host::Delivery record{};
+        record.kind = host::Delivery::Kind::Executed;
+        record.line = std::string(delivery.line);
+        record.logFlag = delivery.logFlag;
+        if (route.kind == sw::RouteKind::Direct) {
+            const web::KnownVariable variable = shapeOf(route.name);
+            record.kind = host::Delivery::Kind::DirectSet;
+            record.variable = route.name;
+            record.delivered = host::value_text::formatFloat(route.value);
+            record.outcome = host::numberOutcome(route.value, variable.kind, variable.limits);
+            record.value = host::storedText(record.outcome, variable.kind);
+        }
+        traced[delivery.slot] = host::traceLine(record, "stickweaver", frame);
     }
-}
+};
+
+struct PageSettings {
+    int mode;
+    bool forced;
+
+    sw::TextView templateText(std::size_t slot) const { return templates[slot]; }
+    int logMode() const { return mode; }
+    bool forceExecute() const { return forced; }
+};
+
+struct Untraced {
+    void deliver(const sw::SlotDelivery&) {}
+};
 
 bool sameWords(const std::vector<sw::CommandLineBuffers::WordSpan>& a,
                const std::vector<sw::CommandLineBuffers::WordSpan>& b) {
@@ -197,37 +197,42 @@ bool sameWords(const std::vector<sw::CommandLineBuffers::WordSpan>& a,
 
 // Whether delivery is the route's sentence, without putting it together.
 bool deliveryIs(const sw::RouteExplanation& route, std::string_view delivery) {
-    return delivery.size() == route.reason.size() + route.when.size() &&
-           delivery.starts_with(route.reason) && delivery.ends_with(route.when);
+    return delivery.size() == route.reason.size() + route.verdict.size() + route.when.size() &&
+           delivery.starts_with(route.reason) && delivery.ends_with(route.when) &&
+           delivery.substr(route.reason.size(), route.verdict.size()) == route.verdict;
 }
 
-// writeExplanation's texts for sw_update, each one only when it is not what
-// the page was last given: "substituted", "line" with "failedWords", and the
-// route as "kind" with its "delivery" sentence.
-void writeChangedExplanation(web::JsonWriter& json, SlotState& slot, const std::string* line,
+// A slot's texts for sw_update, each one only when it is not what the page
+// was last given: "substituted", "line" with "failedWords", and the route as
+// "kind" with its "delivery" sentence.
+void writeChangedExplanation(web::JsonWriter& json, std::size_t slot,
                              const sw::RouteSettings& settings) {
-    const bool first = !slot.sent;
-    SentSlot& sent = first ? slot.sent.emplace() : *slot.sent;
+    const bool first = !sent[slot];
+    SentSlot& was = first ? sent[slot].emplace() : *sent[slot];
     static const std::string none;
-    const std::string& substituted = slot.templateText.empty() ? none : slot.line.substituted();
-    if (first || substituted != sent.substituted) {
-        sent.substituted = substituted;
-        json.key("substituted").string(sent.substituted);
+    const std::string& templateText = templates[slot];
+    const std::string& substituted =
+        templateText.empty() ? none : pageFrame.slotLine(slot).substituted();
+    if (first || substituted != was.substituted) {
+        was.substituted = substituted;
+        json.key("substituted").string(was.substituted);
     }
     static const std::vector<sw::CommandLineBuffers::WordSpan> noWords;
+    const std::string* line = pageFrame.line(slot);
     const std::string& lineText = line ? *line : none;
-    const auto& failedWords = line ? slot.line.failedWords() : noWords;
-    if (first || lineText != sent.line || !sameWords(failedWords, sent.failedWords)) {
-        sent.line = lineText;
-        sent.failedWords = failedWords;
-        json.key("line").string(sent.line);
+    const auto& failedWords = line ? pageFrame.slotLine(slot).failedWords() : noWords;
+    if (first || lineText != was.line || !sameWords(failedWords, was.failedWords)) {
+        was.line = lineText;
+        was.failedWords = failedWords;
+        json.key("line").string(was.line);
         writeFailedWords(json, failedWords);
     }
-    const sw::RouteExplanation route = sw::explainDelivery(slot.templateText, line, settings);
-    if (first || route.kind != sent.kind || !deliveryIs(route, sent.delivery)) {
-        sent.kind = route.kind;
-        sent.delivery = route.delivery();
-        json.key("kind").string(kindName(route.kind)).key("delivery").string(sent.delivery);
+    sw::RouteExplanation route = sw::explainChangedLine(templateText, line, settings);
+    addVerdict(route);
+    if (first || route.kind != was.kind || !deliveryIs(route, was.delivery)) {
+        was.kind = route.kind;
+        was.delivery = route.delivery();
+        json.key("kind").string(kindName(route.kind)).key("delivery").string(was.delivery);
     }
 }
 
@@ -236,48 +241,63 @@ void writeChangedExplanation(web::JsonWriter& json, SlotState& slot, const std::
 extern "C" {
 
 // What a template becomes for one pad reading, and how its line would go on
-// a frame on which it changed.
+// a frame on which it changed, as a frame of its own decides it.
 EMSCRIPTEN_KEEPALIVE const char* sw_explain(const char* templateText, int lt, int rt, int lx,
                                             int ly, int rx, int ry, int forceExecute, int logMode) {
-    sw::ControllerValues = sw::readingsFromGamepad(padOf(lt, rt, lx, ly, rx, ry));
-    sw::TemplateLine slotLine;
+    const sw::ControllerReadings readings = readingsOf(lt, rt, lx, ly, rx, ry);
+    sw::TemplateExplanation explained =
+        sw::explainTemplate(templateText, readings, routeSettings(forceExecute != 0, logMode));
+    addVerdict(explained.route);
     web::JsonWriter json;
     json.beginObject();
-    writeValues(json);
-    const std::string text = templateText;
-    const std::string* line = slotLine.yield(text);
-    writeExplanation(json, slotLine, text, line, routeSettings(forceExecute != 0, logMode));
+    writeValues(json, readings);
+    json.key("substituted").string(explained.substituted);
+    json.key("line").string(explained.line);
+    writeFailedWords(json, explained.failedWords);
+    if (const double value = lineNumber(&explained.line); !std::isnan(value)) {
+        json.key("lineValue").number(static_cast<float>(value));  // exact: it was a float
+    }
+    writeRoute(json, explained.route);
     json.endObject();
     answer = json.text();
     return answer.c_str();
 }
 
-// The same for every slot's template at once, as the page shows them in each
-// update. Each slot keeps its TemplateLine, so a template that did not change
-// is not looked through again. The numbers go to sw_update_numbers, the
+// Every slot's template at once, as the page shows them in each update: one
+// active frame of the module's dispatch, run by the pipeline's frame with the
+// page's templates and settings. The numbers go to sw_update_numbers, the
 // texts into the answer only where they differ from the last answer's (see
-// SentSlot). With traceFrame set the reading is also one active frame of the
-// module's dispatch: a slot whose line is delivered in it says how, under
-// "traced".
+// SentSlot). With traceFrame set the frame is one of the trace: a slot that
+// delivers in it says so under "traced", as the host program's trace writes
+// the line.
 EMSCRIPTEN_KEEPALIVE const char* sw_update(int lt, int rt, int lx, int ly, int rx, int ry,
                                            int forceExecute, int logMode, int traceFrame) {
-    sw::ControllerValues = sw::readingsFromGamepad(padOf(lt, rt, lx, ly, rx, ry));
+    const sw::ControllerReadings readings = readingsOf(lt, rt, lx, ly, rx, ry);
     const sw::RouteSettings settings = routeSettings(forceExecute != 0, logMode);
-    storeValueNumbers();
+    PageSettings frameSettings{logMode, forceExecute != 0};
+    std::array<std::string, sw::kTemplateSlots> traced;
+    if (traceFrame != 0) {
+        PageConsole console{settings, traceFrames + 1, traced};
+        pageFrame.run(readings, traceLast, traceFrames, frameSettings, console);
+    } else {
+        Untraced nothing;
+        pageFrame.run(readings, untracedLast, untracedFrames, frameSettings, nothing);
+    }
+    for (std::size_t index = 0; index < valueCount; ++index) {
+        updateNumbers[index] = readings.*sw::kControllerValueTable[index].member;
+    }
     web::JsonWriter json;
     json.beginObject();
     if (traceFrame != 0) {
-        json.key("frame").number(++traceFrames);
+        json.key("frame").number(traceFrames);
     }
     json.key("slots").beginArray();
-    for (std::size_t index = 0; index < slots.size(); ++index) {
-        SlotState& slot = slots[index];
+    for (std::size_t slot = 0; slot < templates.size(); ++slot) {
         json.beginObject();
-        const std::string* line = slot.line.yield(slot.templateText);
-        writeChangedExplanation(json, slot, line, settings);
-        updateNumbers[valueCount + index] = lineNumber(line);
-        if (traceFrame != 0 && line != nullptr) {
-            writeTraced(json, slot, *line, logMode, settings);
+        writeChangedExplanation(json, slot, settings);
+        updateNumbers[valueCount + slot] = lineNumber(pageFrame.line(slot));
+        if (!traced[slot].empty()) {
+            json.key("traced").string(traced[slot]);
         }
         json.endObject();
     }
@@ -295,8 +315,8 @@ EMSCRIPTEN_KEEPALIVE const double* sw_update_numbers() {
 
 // The next sw_update answers every field of every slot, as the first does.
 EMSCRIPTEN_KEEPALIVE void sw_update_resend() {
-    for (SlotState& slot : slots) {
-        slot.sent.reset();
+    for (std::optional<SentSlot>& slot : sent) {
+        slot.reset();
     }
 }
 
@@ -323,36 +343,31 @@ EMSCRIPTEN_KEEPALIVE const char* sw_console_names() {
     return answer.c_str();
 }
 
-// The game's variables the page knows, one a line; listGiven 0: no list,
-// every name counts as known.
-EMSCRIPTEN_KEEPALIVE void sw_set_known_variables(const char* names, int listGiven) {
+// The game's variables the page knows, one entry a line (known_variables.h);
+// listGiven 0: no list, every name counts as known. Returns "" or, for an
+// entry that does not read, why; the list is then left as it was.
+EMSCRIPTEN_KEEPALIVE const char* sw_set_known_variables(const char* entries, int listGiven) {
+    answer.clear();
     if (listGiven == 0) {
         knownVariables.reset();
-        return;
+        return answer.c_str();
     }
-    knownVariables.emplace();
-    std::string_view rest = names;
-    while (!rest.empty()) {
-        const std::size_t end = std::min(rest.find('\n'), rest.size());
-        if (end > 0) {
-            knownVariables->emplace(rest.substr(0, end));
-        }
-        rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (auto variables = web::readKnownVariables(entries, answer)) {
+        knownVariables = std::move(variables);
     }
+    return answer.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void sw_set_template(int slot, const char* templateText) {
-    if (slot >= 0 && static_cast<std::size_t>(slot) < slots.size()) {
-        slots[static_cast<std::size_t>(slot)].templateText = templateText;
+    if (slot >= 0 && static_cast<std::size_t>(slot) < templates.size()) {
+        templates[static_cast<std::size_t>(slot)] = templateText;
     }
 }
 
 // Starts a trace afresh: nothing delivered yet, no active frame counted.
 EMSCRIPTEN_KEEPALIVE void sw_trace_reset() {
     traceFrames = 0;
-    for (SlotState& slot : slots) {
-        slot.lastDelivered.clear();
-    }
+    traceLast = {};
 }
 
 // The benchmark's frames; the count of deliveries decided keeps the work from

@@ -17,6 +17,11 @@ namespace {
 
 using Shape = std::string (*)(std::size_t);
 
+// The held readings in substitution order, as a frame hands them over.
+sw::SubstitutionValues readings() {
+    return sw::substitutionValues(sw::ControllerValues);
+}
+
 void reportLength(benchmark::State& state, std::size_t length) {
     state.SetComplexityN(static_cast<std::int64_t>(length));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(length));
@@ -29,11 +34,11 @@ void substitution(benchmark::State& state, Shape shape) {
     sw::SubstitutionBuffers buffers;
     std::size_t step = 0;
     long_templates::holdMixedReadings(step++);
-    sw::substituteVariables(templateText, buffers);
+    sw::substituteVariables(templateText, readings(), buffers);
     const allocation_count::TimedLoopAllocations allocations;
     for (auto _ : state) {
         long_templates::holdMixedReadings(step++);
-        benchmark::DoNotOptimize(sw::substituteVariables(templateText, buffers).data());
+        benchmark::DoNotOptimize(sw::substituteVariables(templateText, readings(), buffers).data());
     }
     allocations.publish(state, "allocs_per_call");
     reportLength(state, templateText.size());
@@ -49,11 +54,12 @@ void newTemplate(benchmark::State& state, Shape shape) {
     const std::string templates[] = {shape(length),
                                      long_templates::withNamesSwapped(shape(length))};
     sw::SubstitutionBuffers buffers;
-    sw::substituteVariables(templates[1], buffers);
+    sw::substituteVariables(templates[1], readings(), buffers);
     std::size_t turn = 0;
     const allocation_count::TimedLoopAllocations allocations;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(sw::substituteVariables(templates[turn++ % 2], buffers).data());
+        benchmark::DoNotOptimize(
+            sw::substituteVariables(templates[turn++ % 2], readings(), buffers).data());
     }
     allocations.publish(state, "allocs_per_call");
     reportLength(state, templates[0].size());
@@ -78,7 +84,7 @@ void firstTemplate(benchmark::State& state, Shape shape) {
     const allocation_count::TimedLoopAllocations allocations;
     for (auto _ : state) {
         sw::SubstitutionBuffers buffers;
-        benchmark::DoNotOptimize(sw::substituteVariables(templateText, buffers).data());
+        benchmark::DoNotOptimize(sw::substituteVariables(templateText, readings(), buffers).data());
     }
     allocations.publish(state, "allocs_per_call");
     state.counters["faults_per_call"] =

@@ -63,9 +63,11 @@ void BM_FrameOfNineTemplatesKeptBuffers(benchmark::State& state) {
     std::size_t frame = 0;
     const auto runFrame = [&] {
         moveController(frame++);
+        // One reading a frame, put in substitution order once, as the frame does.
+        const sw::SubstitutionValues values = sw::substitutionValues(sw::ControllerValues);
         for (std::size_t slot = 0; slot < kTemplates.size(); ++slot) {
             const std::string& substituted =
-                sw::substituteVariables(kTemplates[slot], substitution[slot]);
+                sw::substituteVariables(kTemplates[slot], values, substitution[slot]);
             sw::evaluateCommandLine(substituted, lines[slot], evaluation[slot]);
             benchmark::DoNotOptimize(lines[slot].data());
         }

@@ -75,6 +75,8 @@ ControllerSlots& processSlots() {
 
 DWORD ControllerSlots::readState(DWORD slot, XINPUT_STATE& state) {
     const std::lock_guard lock(mutex_);
+    xinput_sdl::ServedSlot& served = served_[slot];
+    served = {true, false, {}};
     if (!ensureStarted()) {
         return ERROR_DEVICE_NOT_CONNECTED;
     }
@@ -94,7 +96,13 @@ DWORD ControllerSlots::readState(DWORD slot, XINPUT_STATE& state) {
     }
     state.dwPacketNumber = seat.packetNumber;
     state.Gamepad = gamepad;
+    served = {true, true, gamepad};
     return ERROR_SUCCESS;
+}
+
+xinput_sdl::ServedSlots ControllerSlots::takeServed() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(served_, xinput_sdl::ServedSlots{});
 }
 
 void ControllerSlots::pumpNow() {

@@ -28,6 +28,8 @@ public:
     // rule in xinput_sdl.h.
     DWORD readState(DWORD slot, XINPUT_STATE& state);
 
+    xinput_sdl::ServedSlots takeServed();
+
     void pumpNow();
     // Makes the next readState pump whatever its slot.
     void requestPump();
@@ -77,6 +79,7 @@ private:
     std::vector<SDL_JoystickID> scratchDevices_;
     std::vector<std::pair<SDL_JoystickID, int>> preferredSlots_;
     DWORD previousSlot_ = kSlotCount;
+    xinput_sdl::ServedSlots served_{};
     Clock::time_point lastPump_{};
     bool pumpRequested_ = false;
 };

@@ -18,6 +18,10 @@ extern "C" DWORD XInputGetState(DWORD userIndex, XINPUT_STATE* state) {
 
 namespace xinput_sdl {
 
+ServedSlots takeServed() {
+    return processSlots().takeServed();
+}
+
 void pump() {
     processSlots().pumpNow();
 }

@@ -41,8 +41,8 @@ public:
     void runDeferred();
 
     // One frame: the before-frame observers, the plug-ins' frame callbacks,
-    // then the host actions they asked for (an unload waits until here),
-    // then the after-frame observers.
+    // then the host actions they asked for (an unload waits until here), then
+    // the after-frame observers.
     void runFrame();
     void fireEvent(const std::string& eventName);
 

@@ -2,85 +2,76 @@
 
 #include <string_view>
 
-#include "stickweaver/templates/activity_gate.h"
-#include "stickweaver/templates/route_explanation.h"
-#include "stickweaver/templates/template_line.h"
+#include "host/value_rule.h"
+#include "stickweaver/templates/template_explanation.h"
 
 namespace host_program {
-namespace {
-
-// The host's lookup, or none: without one no name is known.
-sw::RouteSettings routeSettings(const DeliverySettings& settings) {
-    sw::RouteSettings route;
-    route.logMode = settings.logMode;
-    route.forceExecute = settings.forceExecute;
-    route.variableExists = [&settings](std::string_view name) {
-        return settings.variableExists && settings.variableExists(std::string(name));
-    };
-    return route;
-}
-
-}  // namespace
 
 Explanation explainTemplate(const std::string& templateText, const sw::ControllerReadings& values,
                             const DeliverySettings& settings) {
-    Explanation out;
-    const std::string* line = nullptr;
-    sw::TemplateLine slotLine;
-    if (!templateText.empty()) {
-        sw::ControllerValues = values;
-        line = slotLine.yield(templateText);
-        out.substituted = slotLine.substituted();
-        out.line = line ? *line : std::string();
+    sw::RouteSettings route;
+    route.logMode = settings.logMode;
+    route.forceExecute = settings.forceExecute;
+    // Without a console to ask, no name is known.
+    route.variableExists = [&settings](std::string_view name) {
+        return settings.variable && settings.variable(std::string(name)).has_value();
+    };
+    sw::TemplateExplanation asked = sw::explainTemplate(templateText, values, route);
+    if (asked.route.kind == sw::RouteKind::Direct) {
+        const std::optional<VariableShape> variable = settings.variable(asked.route.name);
+        asked.route.verdict =
+            host::verdictAheadOfSet(asked.route.value, variable->kind, variable->limits);
     }
-    const sw::RouteExplanation route =
-        sw::explainDelivery(templateText, line, routeSettings(settings));
-    out.delivered = route.kind != sw::RouteKind::None;
-    out.directSet = route.kind == sw::RouteKind::Direct;
-    out.logFlag = route.logFlag;
-    out.how = route.delivery();
+    Explanation out;
+    out.substituted = std::move(asked.substituted);
+    out.line = std::move(asked.line);
+    out.delivered = asked.route.kind != sw::RouteKind::None;
+    out.directSet = asked.route.kind == sw::RouteKind::Direct;
+    out.logFlag = asked.route.logFlag;
+    out.how = asked.route.delivery();
     return out;
 }
 
-GateExplanation explainGate(const GateInputs& inputs) {
-    sw::GameStateAnswers answers;
-    answers.freeplay = inputs.state.mode == host::GameMode::Freeplay;
-    answers.customTraining = inputs.state.mode == host::GameMode::CustomTraining;
-    answers.online = inputs.state.mode == host::GameMode::OnlineGame;
-    answers.replay = inputs.state.mode == host::GameMode::Replay;
-    answers.replayPlayback = inputs.replayPlayback;
+GateExplanation gateWords(const sw::GateVerdict& verdict) {
+    GateExplanation out{verdict.acts, {}};
+    if (verdict.stepCount == 0) {
+        return out;
+    }
+    if (!verdict.acts) {
+        out.why = sw::gateReasonText(verdict.steps[verdict.stepCount - 1]);
+        return out;
+    }
+    for (std::size_t step = 0; step < verdict.stepCount; ++step) {
+        out.why += (step == 0 ? "" : "; ") + std::string(sw::gateReasonText(verdict.steps[step]));
+    }
+    return out;
+}
 
-    std::vector<std::string_view> reasons;
-    const auto stop = [](std::string_view why) { return GateExplanation{false, std::string(why)}; };
-    const sw::GateAnswer state = sw::stateGate(answers);
-    if (!state.passes) {
-        return stop(state.why);
-    }
-    reasons.push_back(state.why);
-    const sw::GateAnswer camera = sw::cameraTest(inputs.state.cameraPresent);
-    if (!camera.passes) {
-        return stop(camera.why);
-    }
-    reasons.push_back(camera.why);
-    const sw::SpectatingAnswer rule =
-        sw::spectatingRule(inputs.workWhileSpectating, answers.online, answers.replay);
-    if (rule.verdict == sw::SpectatingVerdict::Stop) {
-        return stop(rule.why);
-    }
-    if (rule.verdict == sw::SpectatingVerdict::AskForLocalCar) {
-        const sw::GateAnswer car = sw::spectatingWithLocalCar(inputs.state.localCarPresent);
-        if (!car.passes) {
-            return stop(car.why);
-        }
-        reasons.push_back(car.why);
-    } else {
-        reasons.push_back(rule.why);
-    }
-    GateExplanation acts{true, {}};
-    for (const std::string_view reason : reasons) {
-        acts.why += (acts.why.empty() ? "" : "; ") + std::string(reason);
-    }
-    return acts;
+namespace {
+
+struct StateAnswers {
+    const GateInputs& inputs;
+
+    bool cameraPresent() const { return inputs.state.cameraPresent; }
+    bool workWhileSpectating() const { return inputs.workWhileSpectating; }
+    bool localCarPresent() const { return inputs.state.localCarPresent; }
+};
+
+}  // namespace
+
+sw::GateVerdict gateVerdict(const GateInputs& inputs) {
+    sw::GameStateAnswers answers;
+    answers.freeplay = inputs.state.inFreeplay();
+    answers.customTraining = inputs.state.inCustomTraining();
+    answers.online = inputs.state.inOnlineGame();
+    answers.replay = inputs.state.inReplay();
+    answers.replayPlayback = inputs.replayPlayback;
+    StateAnswers ask{inputs};
+    return sw::activityGate(answers, ask);
+}
+
+GateExplanation explainGate(const GateInputs& inputs) {
+    return gateWords(gateVerdict(inputs));
 }
 
 std::vector<std::string> explanationLines(const std::string& templateText,

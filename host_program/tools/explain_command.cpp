@@ -1,31 +1,35 @@
 #include "tools/explain_command.h"
 
-#include <exception>
 #include <string>
 
 #include "console/command_args.h"
 #include "console/failure.h"
 #include "stickweaver/templates/console_names.h"
-#include "tools/controller_sample.h"
 #include "tools/explain.h"
 
 namespace host_program {
 namespace {
 
-int intValueOf(const host::HostModel& host, const char* name, int fallback) {
-    const auto variable = host.findVariable(name);
-    if (!variable) {
-        return fallback;
+// The settings as the plug-in reads them: a bound int or bool.
+DeliverySettings consoleSettings(const host::HostModel& host) {
+    DeliverySettings settings;
+    if (const auto logMode = host.findVariable(sw::kLogModeSetting)) {
+        settings.logMode = logMode->intValue();
     }
-    try {
-        return std::stoi(variable->value());
-    } catch (const std::exception&) {
-        return fallback;
+    if (const auto forceExecute = host.findVariable(sw::kForceExecuteSetting)) {
+        settings.forceExecute = forceExecute->boolValue();
     }
+    settings.variable = [&host](const std::string& name) -> std::optional<VariableShape> {
+        const auto variable = host.findVariable(name);
+        if (!variable) {
+            return std::nullopt;
+        }
+        return VariableShape{variable->kind(), variable->limits()};
+    };
+    return settings;
 }
 
-bool explain(Console& console, const std::function<bool()>& playbackRunning,
-             const CommandArgs& args, std::string* err) {
+bool explain(Console& console, FollowedPlugin& plugin, const CommandArgs& args, std::string* err) {
     host::HostModel& host = console.host();
     if (args.empty()) {
         return fail(err, "usage: explain SLOT (1 to 9) | explain \"TEMPLATE\"");
@@ -41,20 +45,10 @@ bool explain(Console& console, const std::function<bool()>& playbackRunning,
     } else {
         templateText = joinWords(args);
     }
-    const ControllerSample sample = sampleController(host);
-    DeliverySettings settings;
-    settings.logMode = intValueOf(host, sw::kLogModeSetting, 0);
-    settings.forceExecute = intValueOf(host, sw::kForceExecuteSetting, 0) != 0;
-    settings.variableExists = [&host](const std::string& name) {
-        return host.findVariable(name) != nullptr;
-    };
-    const Explanation explanation = explainTemplate(templateText, sample.values, settings);
-    GateInputs gate;
-    gate.state = host.gameState();
-    gate.replayPlayback = playbackRunning();
-    gate.workWhileSpectating = intValueOf(host, sw::kWorkWhileSpectatingSetting, 0) != 0;
-    for (const auto& line :
-         explanationLines(templateText, sample.source, explanation, explainGate(gate))) {
+    const Explanation explanation =
+        explainTemplate(templateText, plugin.values(), consoleSettings(host));
+    for (const auto& line : explanationLines(templateText, plugin.valuesSource(), explanation,
+                                             gateWords(plugin.gateNow()))) {
         console.output().info(line);
     }
     return true;
@@ -62,13 +56,12 @@ bool explain(Console& console, const std::function<bool()>& playbackRunning,
 
 }  // namespace
 
-void registerExplainCommand(Console& console, std::function<bool()> playbackRunning) {
+void registerExplainCommand(Console& console, FollowedPlugin& plugin) {
     console.addCommand("explain",
                        "Show what a template slot (1-9) or a quoted template does with the "
                        "controller now, and whether the plug-in acts now",
-                       [&console, playbackRunning = std::move(playbackRunning)](
-                           const CommandArgs& args, std::string* err) {
-                           return explain(console, playbackRunning, args, err);
+                       [&console, &plugin](const CommandArgs& args, std::string* err) {
+                           return explain(console, plugin, args, err);
                        });
 }
 

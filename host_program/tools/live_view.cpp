@@ -2,7 +2,6 @@
 
 #include "console/failure.h"
 #include "stickweaver/templates/console_names.h"
-#include "tools/controller_sample.h"
 
 namespace host_program {
 namespace {
@@ -16,8 +15,8 @@ std::string cursorTo(std::size_t row, std::size_t column) {
 
 }  // namespace
 
-LiveView::LiveView(host::HostModel& host, Terminal& terminal)
-    : host_(host), terminal_(terminal), deliveries_([this] { return linesNow(); }) {}
+LiveView::LiveView(host::HostModel& host, const FollowedPlugin& plugin, Terminal& terminal)
+    : host_(host), plugin_(plugin), terminal_(terminal) {}
 
 LiveView::~LiveView() {
     switchOff();
@@ -98,21 +97,9 @@ std::array<SlotView, sw::kTemplateSlots> LiveView::currentSlots() const {
     const auto texts = templates();
     std::array<SlotView, sw::kTemplateSlots> slots;
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        slots[i] = {texts[i], deliveries_.lastDelivered()[i]};
+        slots[i] = {texts[i], plugin_.lastDelivered()[i]};
     }
     return slots;
-}
-
-// The lines the slots yield with the host's reading of the controller.
-SlotLines LiveView::linesNow() {
-    sw::ControllerValues = sampleController(host_).values;
-    const auto texts = templates();
-    SlotLines lines;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string* line = slotLines_[i].yield(texts[i]);
-        lines[i] = line ? *line : std::string();
-    }
-    return lines;
 }
 
 void LiveView::refresh() {
@@ -127,8 +114,7 @@ void LiveView::refresh() {
     }
     lastLook_ = now;
     const TerminalSize size = terminal_.size();
-    const ControllerSample sample = sampleController(host_);
-    const auto lines = liveViewLines(sample.source, sample.values, currentSlots(),
+    const auto lines = liveViewLines(plugin_.valuesSource(), plugin_.values(), currentSlots(),
                                      static_cast<std::size_t>(size.columns));
     if (lines == shown_ && size.rows == laidOutFor_.rows && size.columns == laidOutFor_.columns) {
         return;

@@ -6,19 +6,19 @@
 #include <vector>
 
 #include "host/host_model.h"
-#include "stickweaver/templates/template_line.h"
 #include "terminal/terminal.h"
+#include "tools/followed_plugin.h"
 #include "tools/live_view_text.h"
-#include "tools/slot_deliveries.h"
 
 namespace host_program {
 
 // The live view on a terminal: a block at the top of the screen, redrawn in
 // place, while the console scrolls below it (a scroll region), so the view
-// never floods the terminal.
+// never floods the terminal. It shows the values the plug-in uses and the line
+// each slot last delivered, as plugin follows them.
 class LiveView {
 public:
-    LiveView(host::HostModel& host, Terminal& terminal);
+    LiveView(host::HostModel& host, const FollowedPlugin& plugin, Terminal& terminal);
     LiveView(const LiveView&) = delete;
     LiveView& operator=(const LiveView&) = delete;
     ~LiveView();
@@ -36,26 +36,20 @@ public:
     void redraw();
     bool enabled() const { return enabled_; }
 
-    // Matches a delivery to the slot whose line it is.
-    void onDelivery(const host::HostModel::Delivery& delivery) { deliveries_.onDelivery(delivery); }
-    // A frame ended: deliveries of the next frame start again at slot 1.
-    void endFrame() { deliveries_.endFrame(); }
     // Redraws when something changed, at most a few times a second.
     void refresh();
 
 private:
     std::array<std::string, sw::kTemplateSlots> templates() const;
     std::array<SlotView, sw::kTemplateSlots> currentSlots() const;
-    SlotLines linesNow();
     void layOut(std::size_t height, TerminalSize size);
     void waitForRoom(std::size_t height, TerminalSize size);
     void draw(const std::vector<std::string>& lines);
 
     host::HostModel& host_;
+    const FollowedPlugin& plugin_;
     Terminal& terminal_;
     bool enabled_ = false;
-    std::array<sw::TemplateLine, sw::kTemplateSlots> slotLines_;
-    SlotDeliveries deliveries_;
     std::vector<std::string> shown_;
     std::size_t regionTop_ = 0;
     TerminalSize laidOutFor_{};

@@ -19,20 +19,8 @@ void Trace::registerCommand(Console& console) {
 
 void Trace::onDelivery(const host::HostModel::Delivery& delivery, std::uint64_t frame) {
     if (enabled_) {
-        output_.info(describeDelivery(delivery, nameOf_(delivery.owner), frame));
+        output_.info(host::traceLine(delivery, nameOf_(delivery.owner), frame));
     }
-}
-
-std::string deliveryText(const host::HostModel::Delivery& delivery) {
-    if (delivery.kind == host::HostModel::Delivery::Kind::DirectSet) {
-        return "set " + delivery.variable + " to " + delivery.value;
-    }
-    return "execute \"" + delivery.line + "\" (log flag " + (delivery.logFlag ? "on" : "off") + ")";
-}
-
-std::string describeDelivery(const host::HostModel::Delivery& delivery, const std::string& plugin,
-                             std::uint64_t frame) {
-    return "[frame " + std::to_string(frame) + "] " + plugin + ": " + deliveryText(delivery);
 }
 
 }  // namespace host_program

@@ -9,7 +9,8 @@
 
 namespace host_program {
 
-// Prints each delivery a plug-in makes to the console, when switched on.
+// Prints each delivery a plug-in makes to the console, and what the host
+// made of it (host::traceLine), when switched on.
 class Trace {
 public:
     using NameOf = std::function<std::string(host::OwnerId)>;
@@ -29,16 +30,5 @@ private:
     NameOf nameOf_;
     bool enabled_ = false;
 };
-
-// What a delivery did, as the trace and the comparison of two runs write it:
-//   set boost_power to 1.004
-//   execute "say 0.5000 x" (log flag off)
-std::string deliveryText(const host::HostModel::Delivery& delivery);
-
-// One delivery as the trace writes it, e.g.
-//   [frame 3] stickweaver: set boost_power to 1.004
-//   [frame 3] stickweaver: execute "say 0.5000 x" (log flag off)
-std::string describeDelivery(const host::HostModel::Delivery& delivery, const std::string& plugin,
-                             std::uint64_t frame);
 
 }  // namespace host_program

@@ -38,6 +38,15 @@ struct GameState {
     GameMode mode = GameMode::MainMenu;
     bool cameraPresent = true;
     bool localCarPresent = true;
+    // A replay shown on top of the mode, as a goal replay is inside a match:
+    // IsInReplay answers true whatever the mode says.
+    bool watchingReplay = false;
+
+    // What the four game-state queries answer.
+    bool inFreeplay() const { return mode == GameMode::Freeplay; }
+    bool inCustomTraining() const { return mode == GameMode::CustomTraining; }
+    bool inOnlineGame() const { return mode == GameMode::OnlineGame; }
+    bool inReplay() const { return mode == GameMode::Replay || watchingReplay; }
 };
 
 // A console command the host or a plug-in registered: the words after the
@@ -190,19 +199,21 @@ public:
     // The number of frames run so far.
     std::uint64_t frameNumber() const;
 
-    // What a plug-in delivered to the console, for the host program's trace.
-    struct Delivery {
-        enum class Kind { DirectSet, Executed } kind;
-        OwnerId owner;
-        std::string variable;  // DirectSet: the variable's name
-        std::string value;     // DirectSet: its value text after the set
-        std::string line;      // Executed: the line
-        bool logFlag = false;  // Executed: the log flag passed with it
-    };
+    using Delivery = host::Delivery;
     using DeliveryObserver = std::function<void(const Delivery&)>;
     // Observes sets made through a plug-in's CVarWrapper and lines a plug-in
     // executes through its CVarManagerWrapper.
     void setDeliveryObserver(DeliveryObserver observer);
+    // Observes every name a plug-in asks its console handle for (getCvar),
+    // found or not, before the host answers.
+    using LookupObserver = std::function<void(const std::string& name)>;
+    void setLookupObserver(LookupObserver observer);
+    void noteLookup(const std::string& name);
+    // Whether binding a shared value writes the variable's value into it at
+    // once (the default), or leaves it alone until the variable next changes,
+    // as some hosts do: a plug-in then reads the value itself.
+    void setBindingsWriteAtOnce(bool writeAtOnce);
+    bool bindingsWriteAtOnce() const;
     // Passes a delivery to the observer; the SDK handles call this, after
     // asking whether anyone observes, so that a frame without an observer does
     // not copy the texts.

@@ -34,30 +34,6 @@ struct ConsoleVariable::Binding {
 
 namespace {
 
-double clampToLimits(double number, const VariableLimits& limits) {
-    // Plain comparisons rather than std::clamp: limits given the wrong way
-    // round must not be undefined behaviour; the upper limit then wins.
-    if (limits.hasMin && number < static_cast<double>(limits.min)) {
-        number = static_cast<double>(limits.min);
-    }
-    if (limits.hasMax && number > static_cast<double>(limits.max)) {
-        number = static_cast<double>(limits.max);
-    }
-    return number;
-}
-
-// An int variable keeps to the whole numbers inside its limits.
-int clampToIntLimits(double number, const VariableLimits& limits) {
-    number = std::trunc(number);
-    if (limits.hasMin && number < std::ceil(static_cast<double>(limits.min))) {
-        number = std::ceil(static_cast<double>(limits.min));
-    }
-    if (limits.hasMax && number > std::floor(static_cast<double>(limits.max))) {
-        number = std::floor(static_cast<double>(limits.max));
-    }
-    return value_text::truncateToInt(number);
-}
-
 ParsedNumber parseForKind(std::string_view text, VariableKind kind) {
     switch (kind) {
         case VariableKind::Bool:
@@ -136,6 +112,12 @@ bool ConsoleVariable::saveToConfig() const {
 VariableKind ConsoleVariable::kind() const {
     return kind_;
 }
+int ConsoleVariable::intValue() const {
+    return value_text::textAsInt(value_);
+}
+bool ConsoleVariable::boolValue() const {
+    return value_text::textAsBool(value_);
+}
 
 void ConsoleVariable::setKind(VariableKind kind) {
     kind_ = kind;
@@ -153,7 +135,7 @@ SetResult ConsoleVariable::setText(std::string_view text) {
     const ParsedNumber number = parseForKind(text, kind_);
     if (kind_ == VariableKind::Text) {
         if (number.status == NumberStatus::Ok && hasLimits(limits_) &&
-            clampToLimits(number.value, limits_) != number.value) {
+            numberOutcome(number.value, kind_, limits_).verdict == ValueVerdict::Clamped) {
             return setNumber(text, number.value);
         }
         store(std::string(text));
@@ -166,12 +148,8 @@ SetResult ConsoleVariable::setText(std::string_view text) {
 }
 
 SetResult ConsoleVariable::setNumber(std::string_view text, double number) {
-    if (kind_ == VariableKind::Text) {
-        store(value_text::formatFloat(static_cast<float>(clampToLimits(number, limits_))));
-    } else {
-        storeNumber(number);
-    }
     SetResult result;
+    result.outcome = storeOutcome(number, kind_);
     const std::string limit = crossedLimit(number, limits_);
     if (!limit.empty()) {
         result.notice = name_ + " set to " + value_ + ", not ";
@@ -181,42 +159,38 @@ SetResult ConsoleVariable::setNumber(std::string_view text, double number) {
     return result;
 }
 
-void ConsoleVariable::setInt(int value) {
-    if (kind_ == VariableKind::Text) {
-        store(value_text::formatInt(clampToIntLimits(value, limits_)));
-        return;
-    }
-    storeNumber(value);
+ValueOutcome ConsoleVariable::setInt(int value) {
+    // A whole number set into a text variable is written as one.
+    return storeOutcome(value, kind_ == VariableKind::Text ? VariableKind::Int : kind_);
 }
 
 SetResult ConsoleVariable::setFloat(float value) {
     if (!std::isfinite(value)) {
         return refuse(value_text::formatFloat(value), reasonFor(NumberStatus::NotFinite, kind_));
     }
-    if (kind_ == VariableKind::Text) {
-        const double clamped = clampToLimits(static_cast<double>(value), limits_);
-        store(value_text::formatFloat(static_cast<float>(clamped)));
-        return {};
-    }
-    storeNumber(static_cast<double>(value));
-    return {};
+    SetResult result;
+    result.outcome = storeOutcome(static_cast<double>(value), kind_);
+    return result;
 }
 
-void ConsoleVariable::bindText(std::shared_ptr<std::string> target, OwnerId owner) {
+void ConsoleVariable::bindText(std::shared_ptr<std::string> target, OwnerId owner, bool writeNow) {
     if (target) {
-        bind(std::make_shared<Binding>(Binding{owner, std::move(target)}), VariableKind::Text);
+        bind(std::make_shared<Binding>(Binding{owner, std::move(target)}), VariableKind::Text,
+             writeNow);
     }
 }
 
-void ConsoleVariable::bindBool(std::shared_ptr<bool> target, OwnerId owner) {
+void ConsoleVariable::bindBool(std::shared_ptr<bool> target, OwnerId owner, bool writeNow) {
     if (target) {
-        bind(std::make_shared<Binding>(Binding{owner, std::move(target)}), VariableKind::Bool);
+        bind(std::make_shared<Binding>(Binding{owner, std::move(target)}), VariableKind::Bool,
+             writeNow);
     }
 }
 
-void ConsoleVariable::bindInt(std::shared_ptr<int> target, OwnerId owner) {
+void ConsoleVariable::bindInt(std::shared_ptr<int> target, OwnerId owner, bool writeNow) {
     if (target) {
-        bind(std::make_shared<Binding>(Binding{owner, std::move(target)}), VariableKind::Int);
+        bind(std::make_shared<Binding>(Binding{owner, std::move(target)}), VariableKind::Int,
+             writeNow);
     }
 }
 
@@ -228,11 +202,14 @@ std::size_t ConsoleVariable::bindingCount() const {
     return bindings_.size();
 }
 
-void ConsoleVariable::bind(std::shared_ptr<Binding> binding, VariableKind kindOnFirstBinding) {
+void ConsoleVariable::bind(std::shared_ptr<Binding> binding, VariableKind kindOnFirstBinding,
+                           bool writeNow) {
     if (!kindFixed_ && kindOnFirstBinding != VariableKind::Text) {
         setKind(kindOnFirstBinding);
     }
-    binding->write(value_);
+    if (writeNow) {
+        binding->write(value_);
+    }
     bindings_.push_back(std::move(binding));
 }
 
@@ -241,22 +218,17 @@ SetResult ConsoleVariable::refuse(std::string_view text, std::string_view reason
     error.append(text);
     error += "\": ";
     error.append(reason);
-    return {false, std::move(error), {}};
+    return {false, std::move(error), {}, {ValueVerdict::Refused, ValueChange::None, 0.0}};
 }
 
 void ConsoleVariable::storeNumber(double number) {
-    switch (kind_) {
-        case VariableKind::Bool:
-            store(clampToLimits(number, limits_) != 0.0 ? "1" : "0");
-            return;
-        case VariableKind::Float:
-            store(value_text::formatFloat(static_cast<float>(clampToLimits(number, limits_))));
-            return;
-        case VariableKind::Int:
-        case VariableKind::Text:
-            store(value_text::formatInt(clampToIntLimits(number, limits_)));
-            return;
-    }
+    storeOutcome(number, kind_ == VariableKind::Text ? VariableKind::Int : kind_);
+}
+
+ValueOutcome ConsoleVariable::storeOutcome(double number, VariableKind kind) {
+    const ValueOutcome outcome = numberOutcome(number, kind, limits_);
+    store(storedText(outcome, kind));
+    return outcome;
 }
 
 void ConsoleVariable::store(std::string value) {

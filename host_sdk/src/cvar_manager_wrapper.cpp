@@ -17,6 +17,7 @@ CVarWrapper CVarManagerWrapper::registerCvar(std::string name, std::string defau
 }
 
 CVarWrapper CVarManagerWrapper::getCvar(std::string name) {
+    host_->noteLookup(name);
     auto variable = host_->findVariable(name);
     if (!variable) {
         return CVarWrapper();

@@ -4,6 +4,7 @@
 
 #include "host/console_variable.h"
 #include "host/host_model.h"
+#include "src/value_text.h"
 
 CVarWrapper::CVarWrapper(std::shared_ptr<host::ConsoleVariable> variable)
     : variable_(std::move(variable)) {}
@@ -22,21 +23,25 @@ bool CVarWrapper::takesBindings() const {
     return variable_ && !(host_ && host_->pluginDropped(owner_));
 }
 
+bool CVarWrapper::writesAtOnce() const {
+    return !host_ || host_->bindingsWriteAtOnce();
+}
+
 void CVarWrapper::bindTo(std::shared_ptr<std::string> value) {
     if (takesBindings()) {
-        variable_->bindText(std::move(value), owner_);
+        variable_->bindText(std::move(value), owner_, writesAtOnce());
     }
 }
 
 void CVarWrapper::bindTo(std::shared_ptr<bool> value) {
     if (takesBindings()) {
-        variable_->bindBool(std::move(value), owner_);
+        variable_->bindBool(std::move(value), owner_, writesAtOnce());
     }
 }
 
 void CVarWrapper::bindTo(std::shared_ptr<int> value) {
     if (takesBindings()) {
-        variable_->bindInt(std::move(value), owner_);
+        variable_->bindInt(std::move(value), owner_, writesAtOnce());
     }
 }
 
@@ -46,8 +51,10 @@ std::string CVarWrapper::getStringValue() const {
 
 void CVarWrapper::setValue(int value) {
     if (variable_) {
-        variable_->setInt(value);
-        noteSet();
+        const host::ValueOutcome outcome = variable_->setInt(value);
+        if (observed()) {
+            noteSet(host::value_text::formatInt(value), outcome);
+        }
     }
 }
 
@@ -59,17 +66,23 @@ void CVarWrapper::setValue(float value) {
     if (!result.ok && host_) {
         host_->report({host::HostModel::ConsoleReport::Kind::Error, owner_, result.error});
     }
-    noteSet();
+    if (observed()) {
+        noteSet(host::value_text::formatFloat(value), result.outcome);
+    }
 }
 
-void CVarWrapper::noteSet() {
-    if (host_ && host_->observesDeliveries()) {
-        host::HostModel::Delivery delivery{host::HostModel::Delivery::Kind::DirectSet,
-                                           owner_,
-                                           variable_->name(),
-                                           variable_->value(),
-                                           "",
-                                           false};
-        host_->noteDelivery(delivery);
-    }
+bool CVarWrapper::observed() const {
+    return host_ && host_->observesDeliveries();
+}
+
+void CVarWrapper::noteSet(std::string delivered, const host::ValueOutcome& outcome) {
+    host::Delivery delivery{host::Delivery::Kind::DirectSet,
+                            owner_,
+                            variable_->name(),
+                            variable_->value(),
+                            "",
+                            false,
+                            std::move(delivered),
+                            outcome};
+    host_->noteDelivery(delivery);
 }

@@ -152,20 +152,19 @@ bool HostModel::State::answer(GameQuery query, bool result) {
 }
 
 bool HostModel::isInFreeplay() {
-    return state_->answer(GameQuery::IsInFreeplay, state_->game.mode == GameMode::Freeplay);
+    return state_->answer(GameQuery::IsInFreeplay, state_->game.inFreeplay());
 }
 
 bool HostModel::isInCustomTraining() {
-    return state_->answer(GameQuery::IsInCustomTraining,
-                          state_->game.mode == GameMode::CustomTraining);
+    return state_->answer(GameQuery::IsInCustomTraining, state_->game.inCustomTraining());
 }
 
 bool HostModel::isInOnlineGame() {
-    return state_->answer(GameQuery::IsInOnlineGame, state_->game.mode == GameMode::OnlineGame);
+    return state_->answer(GameQuery::IsInOnlineGame, state_->game.inOnlineGame());
 }
 
 bool HostModel::isInReplay() {
-    return state_->answer(GameQuery::IsInReplay, state_->game.mode == GameMode::Replay);
+    return state_->answer(GameQuery::IsInReplay, state_->game.inReplay());
 }
 
 bool HostModel::cameraPresent() {
@@ -198,6 +197,27 @@ void HostModel::noteDelivery(const Delivery& delivery) {
     if (const DeliveryObserver observer = state_->deliveryObserver) {
         observer(delivery);
     }
+}
+
+void HostModel::setLookupObserver(LookupObserver observer) {
+    state_->lookupObserver = std::move(observer);
+}
+
+void HostModel::noteLookup(const std::string& name) {
+    // Every direct set looks a name up: no copy of an observer that is not there.
+    if (!state_->lookupObserver) {
+        return;
+    }
+    const LookupObserver observer = state_->lookupObserver;
+    observer(name);
+}
+
+void HostModel::setBindingsWriteAtOnce(bool writeAtOnce) {
+    state_->bindingsWriteAtOnce = writeAtOnce;
+}
+
+bool HostModel::bindingsWriteAtOnce() const {
+    return state_->bindingsWriteAtOnce;
 }
 
 void HostModel::setRegistrationObserver(RegistrationObserver observer) {

@@ -66,6 +66,8 @@ struct HostModel::State {
     std::uint64_t frameNumber = 0;
 
     DeliveryObserver deliveryObserver;
+    LookupObserver lookupObserver;
+    bool bindingsWriteAtOnce = true;
     RegistrationObserver registrationObserver;
     FaultReporter faultReporter;
     ReportSink reportSink;

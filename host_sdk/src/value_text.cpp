@@ -1,9 +1,7 @@
 #include "src/value_text.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <system_error>
 
 namespace host::value_text {
@@ -68,33 +66,6 @@ ParsedNumber parseBoolNumber(std::string_view text) {
         return {NumberStatus::Ok, 0.0};
     }
     return parseNumber(text);
-}
-
-std::string formatFloat(float value) {
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), result.ptr);
-}
-
-std::string formatInt(int value) {
-    std::array<char, 16> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), result.ptr);
-}
-
-int truncateToInt(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    constexpr double lowest = static_cast<double>(std::numeric_limits<int>::min());
-    constexpr double highest = static_cast<double>(std::numeric_limits<int>::max());
-    if (value <= lowest) {
-        return std::numeric_limits<int>::min();
-    }
-    if (value >= highest) {
-        return std::numeric_limits<int>::max();
-    }
-    return static_cast<int>(std::trunc(value));
 }
 
 int textAsInt(std::string_view text) {

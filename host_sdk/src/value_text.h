@@ -24,7 +24,10 @@ ParsedNumber parseFloat(std::string_view text);
 // "true" and "false" in any letter case, or a number (non-zero is true).
 ParsedNumber parseBoolNumber(std::string_view text);
 
-// Shortest text that reads back as the same float, so 1.004f gives "1.004".
+// Shortest text that reads back as the same float, so 1.004f gives "1.004";
+// fixed from 1e-4 up to 1e16, with an exponent outside ("1e-05", "1e+16").
+// The playground builds this too (value_format.cpp), so it writes numbers as
+// the host does.
 std::string formatFloat(float value);
 std::string formatInt(int value);
 

@@ -2,54 +2,81 @@
 
 namespace sw {
 
-GateAnswer stateGate(const GameStateAnswers& answers) {
+std::string_view gateReasonText(GateReason reason) {
+    switch (reason) {
+        case GateReason::OnlineDuringPlayback:
+            return "online while a replay playback runs";
+        case GateReason::OnlineNoPlayback:
+            return "online, no replay playback running";
+        case GateReason::InFreeplay:
+            return "in free play";
+        case GateReason::InCustomTraining:
+            return "in custom training";
+        case GateReason::InReplay:
+            return "in a replay";
+        case GateReason::NowhereToAct:
+            return "not in free play, custom training, a replay or an online game";
+        case GateReason::NoCamera:
+            return "the game has no camera";
+        case GateReason::Camera:
+            return "a camera";
+        case GateReason::ReplayNotSpectating:
+            return "in a replay, and stickweaver_workWhileSpectating is off";
+        case GateReason::OnlineNotSpectating:
+            return "online, and stickweaver_workWhileSpectating is off";
+        case GateReason::OfflineNoReplay:
+            return "offline, not in a replay";
+        case GateReason::OfflineSpectating:
+            return "offline, stickweaver_workWhileSpectating is on";
+        case GateReason::OnlineOwnCar:
+            return "online with a car of one's own, not spectating";
+        case GateReason::OnlineSpectating:
+            return "online without a car of one's own: spectating";
+    }
+    return "";
+}
+
+GateStep stateGate(const GameStateAnswers& answers) {
     if (answers.online) {
-        if (answers.replayPlayback) {
-            return {false, "online while a replay playback runs"};
-        }
-        return {true, "online, no replay playback running"};
+        return answers.replayPlayback ? GateStep{false, GateReason::OnlineDuringPlayback}
+                                      : GateStep{true, GateReason::OnlineNoPlayback};
     }
     if (answers.freeplay) {
-        return {true, "in free play"};
+        return {true, GateReason::InFreeplay};
     }
     if (answers.customTraining) {
-        return {true, "in custom training"};
+        return {true, GateReason::InCustomTraining};
     }
     if (answers.replay) {
-        return {true, "in a replay"};
+        return {true, GateReason::InReplay};
     }
-    return {false, "not in free play, custom training, a replay or an online game"};
+    return {false, GateReason::NowhereToAct};
 }
 
-GateAnswer cameraTest(bool cameraPresent) {
-    if (!cameraPresent) {
-        return {false, "the game has no camera"};
-    }
-    return {true, "a camera"};
+GateStep cameraTest(bool cameraPresent) {
+    return cameraPresent ? GateStep{true, GateReason::Camera}
+                         : GateStep{false, GateReason::NoCamera};
 }
 
-SpectatingAnswer spectatingRule(bool workWhileSpectating, bool online, bool replay) {
+SpectatingStep spectatingRule(bool workWhileSpectating, bool online, bool replay) {
     if (!workWhileSpectating) {
         if (replay) {
-            return {SpectatingVerdict::Stop,
-                    "in a replay, and stickweaver_workWhileSpectating is off"};
+            return {{false, GateReason::ReplayNotSpectating}};
         }
         if (online) {
-            return {SpectatingVerdict::Stop, "online, and stickweaver_workWhileSpectating is off"};
+            return {{false, GateReason::OnlineNotSpectating}};
         }
-        return {SpectatingVerdict::Pass, "offline, not in a replay"};
+        return {{true, GateReason::OfflineNoReplay}};
     }
     if (online) {
-        return {SpectatingVerdict::AskForLocalCar, "online: acts only while spectating"};
+        return {{false, GateReason::OnlineOwnCar}, true};
     }
-    return {SpectatingVerdict::Pass, "offline, stickweaver_workWhileSpectating is on"};
+    return {{true, GateReason::OfflineSpectating}};
 }
 
-GateAnswer spectatingWithLocalCar(bool localCarPresent) {
-    if (localCarPresent) {
-        return {false, "online with a car of one's own, not spectating"};
-    }
-    return {true, "online without a car of one's own: spectating"};
+GateStep spectatingWithLocalCar(bool localCarPresent) {
+    return localCarPresent ? GateStep{false, GateReason::OnlineOwnCar}
+                           : GateStep{true, GateReason::OnlineSpectating};
 }
 
 }  // namespace sw

@@ -4,20 +4,31 @@
 
 namespace sw {
 
-std::optional<bool> deliveryLogFlag(int logMode, std::uint32_t frameCounter, bool changed) {
+DeliverySchedule deliverySchedule(int logMode) {
     switch (logMode) {
         case 0:
-            return changed ? std::optional<bool>(false) : std::nullopt;
+            return {true, false, 0};
         case 1:
-            return changed ? std::optional<bool>(true) : std::nullopt;
+            return {true, true, 0};
         case 2:
-            if (frameCounter % kAlwaysLogPeriod == 0) {
-                return true;
-            }
-            return changed ? std::optional<bool>(false) : std::nullopt;
+            return {true, false, kAlwaysLogPeriod};
         default:
-            return std::nullopt;
+            return {};
     }
+}
+
+std::optional<DeliveryDecision> decideDelivery(const DeliverySchedule& schedule,
+                                               std::uint32_t activeFrames, bool changed) {
+    if (!schedule.delivers) {
+        return std::nullopt;
+    }
+    if (schedule.resendPeriod != 0 && activeFrames % schedule.resendPeriod == 0) {
+        return DeliveryDecision{DeliveryCause::PeriodicResend, true};
+    }
+    if (!changed) {
+        return std::nullopt;
+    }
+    return DeliveryDecision{DeliveryCause::LineChanged, schedule.changedLineLogged};
 }
 
 DeliveryRoute deliveryRoute(TextView line, bool forceExecute, bool logFlag) {
@@ -35,8 +46,11 @@ DeliveryRoute deliveryRoute(TextView line, bool forceExecute, bool logFlag) {
     if (!value) {
         return {DeliveryWay::ValueNotNumber, std::nullopt};
     }
-    return {DeliveryWay::DirectSetCandidate,
-            DirectSetCandidate{Text(line.substr(0, blank)), *value}};
+    return {DeliveryWay::DirectSetCandidate, DirectSetCandidate{line.substr(0, blank), *value}};
+}
+
+std::optional<DirectSetCandidate> directSetShape(TextView line) {
+    return deliveryRoute(line, false, false).candidate;
 }
 
 }  // namespace sw

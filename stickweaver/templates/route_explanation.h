@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "stickweaver/templates/template_frame.h"
 #include "stickweaver/templates/text.h"
 
 namespace sw {
@@ -26,27 +27,40 @@ enum class RouteKind {
     Direct,   // the variable is set directly
 };
 
-// How a line goes, in words a player reads; every tool that shows a route
-// (the host program's explain, the playground) shows these, so they cannot
-// drift apart.
+// A frame's decision for one slot in words a player reads; every tool that
+// shows a route (the host program's explain, the playground) shows these, so
+// they cannot drift apart.
 struct RouteExplanation {
     RouteKind kind = RouteKind::None;
     bool logFlag = false;  // with Command: the log flag it goes with
     Text name;             // with Direct: the variable and its value
     float value = 0.0f;
-    std::string reason;  // the route with the first reason that decided it
-    std::string when;    // with a delivered line: on which frames it goes
+    std::string reason;   // the route with the first reason that decided it
+    std::string verdict;  // with Direct: what the host does with the value, when it says so
+    std::string when;     // with a delivered line: on which frames such a line goes
 
-    // The whole sentence: the reason, then when.
-    std::string delivery() const { return reason + when; }
+    // The whole sentence: the reason, the host's verdict, then when.
+    std::string delivery() const { return reason + verdict + when; }
 };
 
-// How line goes when it is delivered with logFlag.
-RouteExplanation explainRoute(TextView line, bool logFlag, const RouteSettings& settings);
+// The words for a delivery the frame decided under logMode. A candidate for
+// a direct set whose name variableExists does not know goes to the console
+// as a command, as the module's dispatch sends it.
+RouteExplanation explainDelivered(const SlotDelivery& delivery, int logMode,
+                                  const VariableLookup& variableExists);
 
-// How a template's line goes on an ordinary frame on which it changed. line is
-// what TemplateLine::yield gave for templateText (null: nothing to deliver).
-RouteExplanation explainDelivery(TextView templateText, const Text* line,
-                                 const RouteSettings& settings);
+// The words for a turn that delivered nothing.
+RouteExplanation explainSkipped(TurnSkip why, int logMode);
+
+// How a slot's line goes on an ordinary active frame on which it changed, as
+// the frame decides it: the delivery it would make, or nullopt when the log
+// mode delivers nothing.
+std::optional<SlotDelivery> changedLineDelivery(std::size_t slot, TextView line, int logMode,
+                                                bool forceExecute);
+
+// explainDelivered for the line a template yields (line, from its TemplateLine;
+// null for none) on an ordinary active frame on which it changed.
+RouteExplanation explainChangedLine(TextView templateText, const Text* line,
+                                    const RouteSettings& settings);
 
 }  // namespace sw

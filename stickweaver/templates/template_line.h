@@ -8,11 +8,11 @@
 
 namespace sw {
 
-// The command line one template slot yields with the current ControllerValues,
+// The command line one template slot yields with given controller values,
 // worked out by substitution and command-line evaluation. Kept from frame to
 // frame, so an unchanged template is not looked through again and a frame
-// allocates nothing unless a line changes shape. Everything that asks what a
-// template sends (the module's dispatch, the host's tools) asks this.
+// allocates nothing unless a line changes shape. The frame (template_frame.h)
+// keeps one per slot; everything that asks what a template sends asks that.
 class TemplateLine {
 public:
     // The line, or null when the template is empty or substitution leaves it
@@ -21,11 +21,11 @@ public:
     // next call. Raises nothing but std::bad_alloc.
     // Inline: the module asks it for nine slots every frame, and in a frame
     // where nothing moved it is nearly all the work.
-    const Text* yield(TextView templateText) {
+    const Text* yield(TextView templateText, const SubstitutionValues& values) {
         if (templateText.empty()) {
             return nullptr;
         }
-        const Text& substitutedText = substituteVariables(templateText, substitution_);
+        const Text& substitutedText = substituteVariables(templateText, values, substitution_);
         if (substitutedText == templateText) {
             return nullptr;
         }

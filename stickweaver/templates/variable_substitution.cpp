@@ -60,33 +60,11 @@ char lowerCase(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-using Values = std::array<float, kVariablesInKeyOrder.size()>;
+using Values = SubstitutionValues;
+static_assert(std::tuple_size_v<Values> == kVariablesInKeyOrder.size());
 
 // What the table was last given, bit for bit; a NaN included.
 Values lastWritten;
-
-// The entries are made once; after that a refresh only overwrites values, in
-// key order, without building or comparing a single key. The nine templates
-// of a frame see the same readings, so only the first of them walks the tree.
-Values refreshVariableTable() {
-    Values values;
-    for (std::size_t index = 0; index < values.size(); ++index) {
-        values[index] = ControllerValues.*kVariablesInKeyOrder[index].value;
-    }
-    if (VariableTable.size() != kVariablesInKeyOrder.size()) {
-        for (const Variable& variable : kVariablesInKeyOrder) {
-            VariableTable.insert_or_assign(std::string(variable.name, variable.length), 0.0f);
-        }
-    } else if (std::memcmp(values.data(), lastWritten.data(), sizeof(Values)) == 0) {
-        return values;
-    }
-    auto entry = VariableTable.begin();
-    for (const float value : values) {
-        (entry++)->second = value;
-    }
-    lastWritten = values;
-    return values;
-}
 
 // Between "digit(", ")digit" and ")letter" a '*' is implied. Each pair is
 // judged on the template's own bytes, so an inserted '*' never takes part.
@@ -344,8 +322,34 @@ void substituteNameByName(SubstitutionBuffers& buffers, const Values& values) {
 
 }  // namespace
 
-const Text& substituteVariables(TextView templateText, SubstitutionBuffers& buffers) {
-    const Values values = refreshVariableTable();
+SubstitutionValues substitutionValues(const ControllerReadings& readings) {
+    SubstitutionValues values;
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        values[index] = readings.*kVariablesInKeyOrder[index].value;
+    }
+    return values;
+}
+
+// The entries are made once; after that a refresh only overwrites values, in
+// key order, without building or comparing a single key, and only when they
+// changed since the last refresh.
+void refreshVariableTable(const SubstitutionValues& values) {
+    if (VariableTable.size() != kVariablesInKeyOrder.size()) {
+        for (const Variable& variable : kVariablesInKeyOrder) {
+            VariableTable.insert_or_assign(std::string(variable.name, variable.length), 0.0f);
+        }
+    } else if (std::memcmp(values.data(), lastWritten.data(), sizeof(Values)) == 0) {
+        return;
+    }
+    auto entry = VariableTable.begin();
+    for (const float value : values) {
+        (entry++)->second = value;
+    }
+    lastWritten = values;
+}
+
+const Text& substituteVariables(TextView templateText, const SubstitutionValues& values,
+                                SubstitutionBuffers& buffers) {
     learnTemplate(templateText, buffers);
     buffers.outputRewritten = true;
     if (!std::all_of(values.begin(), values.end(),
@@ -362,8 +366,10 @@ const Text& substituteVariables(TextView templateText, SubstitutionBuffers& buff
 }
 
 Text substituteVariables(const Text& templateText) {
+    const SubstitutionValues values = substitutionValues(ControllerValues);
+    refreshVariableTable(values);
     SubstitutionBuffers buffers;
-    substituteVariables(TextView(templateText), buffers);
+    substituteVariables(TextView(templateText), values, buffers);
     return std::move(buffers.output);
 }
 

@@ -15,7 +15,17 @@ namespace sw {
 
 // Lower-case variable name to its value as of the last substituteVariables
 // call. Its byte-wise key order is the order in which names are substituted.
+// Only the module's own substitution writes it; a tool that substitutes with
+// readings of its own leaves it alone.
 extern std::map<std::string, float> VariableTable;
+
+// The fifteen values in VariableTable's key order, the order of substitution.
+using SubstitutionValues = std::array<float, kControllerValueCount>;
+SubstitutionValues substitutionValues(const ControllerReadings& readings);
+
+// Writes the values into VariableTable, making its fifteen entries the first
+// time. Raises nothing but std::bad_alloc.
+void refreshVariableTable(const SubstitutionValues& values);
 
 // Returns templateText with every controller variable name (any letter case,
 // also inside longer words) replaced by its current value with four decimals,
@@ -66,7 +76,9 @@ struct SubstitutionBuffers {
     Text editedSearch;
 };
 
-// substituteVariables into buffers.output, which the result refers to.
-const Text& substituteVariables(TextView templateText, SubstitutionBuffers& buffers);
+// substituteVariables with the given values instead of ControllerValues, into
+// buffers.output, which the result refers to. Leaves VariableTable alone.
+const Text& substituteVariables(TextView templateText, const SubstitutionValues& values,
+                                SubstitutionBuffers& buffers);
 
 }  // namespace sw

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -55,8 +56,11 @@ TEST(Explain, SaysHowEachTemplateWouldBeDelivered) {
         DeliverySettings settings;
         settings.logMode = c.logMode;
         settings.forceExecute = c.forceExecute;
-        settings.variableExists = [&known](const std::string& name) {
-            return known.count(name) != 0;
+        settings.variable = [&known](const std::string& name) -> std::optional<VariableShape> {
+            if (known.count(name) == 0) {
+                return std::nullopt;
+            }
+            return VariableShape{host::VariableKind::Float, {}};
         };
         const Explanation out = explainTemplate(c.templateText, values, settings);
         EXPECT_EQ(out.delivered, c.delivered);
@@ -86,7 +90,9 @@ TEST(Explain, ShowsTheSubstitutedTextWithNegativeValuesAsTilde) {
     sw::ControllerReadings values{};
     values.lslr = -0.25f;
     DeliverySettings settings;
-    settings.variableExists = [](const std::string&) { return true; };
+    settings.variable = [](const std::string&) -> std::optional<VariableShape> {
+        return VariableShape{};
+    };
     const Explanation out = explainTemplate("steer 1+lslr", values, settings);
     EXPECT_EQ(out.substituted, "steer 1+~0.2500");
     EXPECT_EQ(out.line, "steer 0.750000");

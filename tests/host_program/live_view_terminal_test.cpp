@@ -110,7 +110,8 @@ TEST_F(LiveViewInTerminal, StepsAsideOnAShortTerminalAndLeavesNothingBehind) {
                            hostCommandIn(folder,
                                          "--no-config --load stickweaver --exec "
                                          "live_setup.txt")));
-    const std::string drawn = tmux.captureHolding("sizes", "rsright");
+    // The header names slot 0 once the plug-in has taken and read it.
+    const std::string drawn = tmux.captureHolding("sizes", "live view: slot 0");
     ASSERT_EQ(drawn.rfind("live view: slot 0", 0), 0u) << drawn;
 
     tmux.run({"resize-window", "-t", "sizes", "-y", "6"});

@@ -64,7 +64,7 @@ TEST_F(CommandDispatch, DecisionTable) {
         {2, 240, false, false, kExecLogged}, {2, 241, false, false, kNothing},
         {2, 119, true, true, kExecNoLog},    {2, 240, false, true, kExecLogged},
         {3, 1, true, false, kNothing},       {3, 120, true, false, kNothing},
-        {-1, 120, true, false, kNothing},
+        {-1, 120, true, false, kNothing},    {0, 1, false, true, kNothing},
     };
     setTemplate(1, "boost_power lt*2");
     for (const DecisionCase& c : cases) {
@@ -153,6 +153,90 @@ TEST_F(CommandDispatch, AHostThatThrowsDuringTheDirectSetGetsTheLineAsACommand) 
     EXPECT_EQ(deliveries[0].line, "boost_power 1.000000");
     EXPECT_FALSE(deliveries[0].logFlag);
     EXPECT_EQ(plugin->lastCommands[0], "boost_power 1.000000");
+}
+
+// What slot 2 delivers after slot 1's line changed a setting in the same pass.
+struct SettingChangeCase {
+    const char* what;
+    int logMode;
+    bool forceExecute;
+    const char* firstTemplate;
+    Outcome secondOutcome;
+};
+
+TEST_F(CommandDispatch, ASettingSlotOneChangesRulesSlotTwoInTheSamePass) {
+    const SettingChangeCase cases[] = {
+        {"log mode 0 set to 1", 0, false, "stickweaver_LogMode lt*2", kExecLogged},
+        {"log mode 1 set to 0", 1, false, "stickweaver_LogMode lt*0", kDirect},
+        {"ForceExecute switched on", 0, false, "stickweaver_ForceExecute lt*2", kExecNoLog},
+        {"ForceExecute switched off", 0, true, "stickweaver_ForceExecute lt*0", kDirect},
+    };
+    for (const SettingChangeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("stickweaver_LogMode " + std::to_string(c.logMode));
+        exec(std::string("stickweaver_ForceExecute ") + (c.forceExecute ? "1" : "0"));
+        plugin->lastCommands = {};
+        setTemplate(1, c.firstTemplate);
+        setTemplate(2, "boost_power lt*2");
+        processAt(1);
+        ASSERT_EQ(deliveries.size(), 2u);
+        const Delivery& second = deliveries[1];
+        if (c.secondOutcome.kind == Outcome::DirectSet) {
+            EXPECT_EQ(second.kind, Delivery::Kind::DirectSet);
+            EXPECT_EQ(second.variable, "boost_power");
+        } else {
+            EXPECT_EQ(second.kind, Delivery::Kind::Executed);
+            EXPECT_EQ(second.line, "boost_power 1.000000");
+            EXPECT_EQ(second.logFlag, c.secondOutcome.logFlag);
+        }
+    }
+}
+
+TEST_F(CommandDispatch, AFailureOfExecuteCommandReachesTheCallerAndTheLineIsNotKept) {
+    // The observer runs inside executeCommand, so throwing there stands for a
+    // console that fails.
+    host->setDeliveryObserver([](const Delivery& d) {
+        if (d.kind == Delivery::Kind::Executed) {
+            throw std::runtime_error("console gone");
+        }
+    });
+    setTemplate(1, "say lt");
+    setTemplate(2, "boost_power lt*2");
+    EXPECT_THROW(processAt(1), std::runtime_error);
+    // Kept only once delivered; slot 2's turn never came.
+    EXPECT_EQ(plugin->lastCommands[0], "");
+    EXPECT_EQ(plugin->lastCommands[1], "");
+    EXPECT_EQ(host->findVariable("boost_power")->value(), "0");
+}
+
+struct LookupCase {
+    const char* templateText;
+    std::vector<std::string> lookups;
+    Delivery::Kind kind;
+};
+
+// The value is converted before the host is asked for the variable: a line
+// whose value is no number never makes the host look a name up.
+TEST_F(CommandDispatch, TheHostIsAskedForTheVariableOnlyOnceTheValueConverted) {
+    const LookupCase cases[] = {
+        {"boost_power lt*2", {"boost_power"}, Delivery::Kind::DirectSet},
+        {"boost_power x+lt", {}, Delivery::Kind::Executed},
+        {"unknown_var lt", {"unknown_var"}, Delivery::Kind::Executed},
+        {"say lt x", {}, Delivery::Kind::Executed},
+    };
+    std::vector<std::string> lookups;
+    host->setLookupObserver([&lookups](const std::string& name) { lookups.push_back(name); });
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const LookupCase& c = cases[i];
+        SCOPED_TRACE(c.templateText);
+        plugin->lastCommands[0] = "";
+        setTemplate(1, c.templateText);
+        lookups.clear();
+        processAt(static_cast<std::uint32_t>(i + 1));
+        EXPECT_EQ(lookups, c.lookups);
+        ASSERT_EQ(deliveries.size(), 1u);
+        EXPECT_EQ(deliveries[0].kind, c.kind);
+    }
 }
 
 TEST_F(CommandDispatch, TemplateWithoutVariablesIsNeverDelivered) {

@@ -106,8 +106,13 @@ protected:
         host_program::DeliverySettings asked;
         asked.logMode = settings.logMode;
         asked.forceExecute = settings.forceExecute;
-        asked.variableExists = [this](const std::string& name) {
-            return host->findVariable(name) != nullptr;
+        asked.variable =
+            [this](const std::string& name) -> std::optional<host_program::VariableShape> {
+            const auto variable = host->findVariable(name);
+            if (!variable) {
+                return std::nullopt;
+            }
+            return host_program::VariableShape{variable->kind(), variable->limits()};
         };
         const host_program::Explanation out =
             host_program::explainTemplate(c.templateText, c.values, asked);

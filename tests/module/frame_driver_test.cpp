@@ -96,6 +96,47 @@ TEST_F(FrameDriver, ActivityGate) {
     }
 }
 
+struct ReplayInsideCase {
+    const char* what;
+    GameMode mode;
+    bool playback;
+    bool spectating;  // workWhileSpectating
+    bool car;
+    bool acts;
+    std::vector<GameQuery> queries;
+};
+
+// A replay shown inside free play or an online match: IsInReplay answers true
+// beside the mode's own query, and the replay wins unless the plug-in works
+// while spectating.
+TEST_F(FrameDriver, AReplayInsideFreePlayOrAnOnlineMatch) {
+    const ReplayInsideCase cases[] = {
+        {"free play and a replay", GameMode::Freeplay, false, false, true, false, withCamera()},
+        {"free play and a replay, rule on", GameMode::Freeplay, false, true, true, true,
+         withCamera()},
+        {"online and a replay", GameMode::OnlineGame, false, false, false, false, withCamera()},
+        {"online and a replay, rule on, no car", GameMode::OnlineGame, false, true, false, true,
+         withCameraAndCar()},
+        {"online and a replay, rule on, a car", GameMode::OnlineGame, false, true, true, false,
+         withCameraAndCar()},
+        {"online and a replay during playback, rule on", GameMode::OnlineGame, true, true, false,
+         false, kStateQueries},
+    };
+    for (const ReplayInsideCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        plugin->replayPlaybackActive = c.playback;
+        *plugin->workWhileSpectating = c.spectating;
+        host::GameState state{c.mode, true, c.car};
+        state.watchingReplay = true;
+        host->gameState() = state;
+        host->clearQueries();
+        const std::uint32_t before = sw::frameCounter;
+        runFrame();
+        EXPECT_EQ(sw::frameCounter != before, c.acts);
+        EXPECT_EQ(host->queries(), c.queries);
+    }
+}
+
 TEST_F(FrameDriver, ReplayHooksHoldOnlineFramesUntilTheEndEvent) {
     exec("stickweaver_workWhileSpectating 1");
     EXPECT_TRUE(frameActs(GameMode::OnlineGame, true, false));

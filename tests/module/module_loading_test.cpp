@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,22 @@ TEST_F(ModuleLoading, DeleteMeEmptiesThePointerAndIsIdempotent) {
     module.deleteMe()();
     module.deleteMe()();
     EXPECT_FALSE(*owner);
+}
+
+// Code that runs while the object is destroyed must not find it in the
+// process-wide pointer any more.
+TEST_F(ModuleLoading, DeleteMeEmptiesThePointerBeforeTheObjectGoes) {
+    const auto* const pointer = module.getPlugin()();
+    bool released = false;
+    bool emptyWhileReleased = false;
+    plugin().logInputs = std::shared_ptr<bool>(new bool(false), [&](bool* value) {
+        released = true;
+        emptyWhileReleased = !*pointer;
+        delete value;
+    });
+    module.deleteMe()();
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(emptyWhileReleased);
 }
 
 TEST_F(ModuleLoading, ObjectOutlivesDeleteMeWhileSomeoneHoldsIt) {
@@ -283,6 +300,53 @@ TEST_F(ModuleOnLoad, TemplateTextAlreadyInTheHostIsReadBack) {
     EXPECT_EQ(*p.commands[2], "boost_power lt*2");
     EXPECT_EQ(p.lastCommands[2], "");
     EXPECT_EQ(*p.commands[1], "");
+}
+
+// A host whose bindings leave the shared value alone: the template typed
+// before the load reaches the plug-in only because onLoad reads it through
+// getCvar, which it does for the nine templates and for nothing else.
+TEST_F(ModuleOnLoad, TemplatesAreReadBackThroughGetCvarAndSettingsAreNot) {
+    host->setBindingsWriteAtOnce(false);
+    host->registerVariable("aCommand3", "", "kept from an earlier session", {}, true, true);
+    ASSERT_TRUE(host->execute("aCommand3 \"boost_power lt*2\""));
+    std::vector<std::string> lookups;
+    host->setLookupObserver([&lookups](const std::string& name) { lookups.push_back(name); });
+    load();
+    EXPECT_EQ(*plugin().commands[2], "boost_power lt*2");
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 9; ++n) {
+        expected.push_back("aCommand" + std::to_string(n));
+    }
+    EXPECT_EQ(lookups, expected);
+}
+
+// onLoad catches nothing: a registration the host fails ends it there, and
+// what was registered and bound before stays in place.
+TEST_F(ModuleOnLoad, AFailingRegistrationEndsOnLoadWithTheEarlierOnesInPlace) {
+    owner = host->attach("stickweaver", plugin());
+    host->setRegistrationObserver([this](const Registration& call) {
+        registrations.push_back(call);
+        if (call.name == "stickweaver_LogMode") {
+            throw std::runtime_error("no room for another variable");
+        }
+    });
+    EXPECT_THROW(module.getPlugin()()->get()->onLoad(), std::runtime_error);
+    std::vector<std::string> names;
+    for (const Registration& call : registrations) {
+        names.push_back(call.name);
+    }
+    std::vector<std::string> expected;
+    for (const ExpectedVariable& want : expectedVariables()) {
+        expected.push_back(want.name);
+    }
+    expected.resize(13);  // up to and with the failing one; no hooks, no frame callback
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(host->findVariable("stickweaver_LogMode"), nullptr);
+    EXPECT_EQ(host->findVariable("stickweaver_workWhileSpectating"), nullptr);
+    ASSERT_TRUE(host->execute("stickweaver_ForceExecute 1; aCommand9 \"steer lslr\""));
+    ASSERT_NE(plugin().forceExecute, nullptr);
+    EXPECT_TRUE(*plugin().forceExecute);
+    EXPECT_EQ(*plugin().commands[8], "steer lslr");
 }
 
 TEST_F(ModuleOnLoad, ConsoleSetsReachTheBoundMembers) {

@@ -138,7 +138,7 @@ void printReadings(const ControllerReadings& readings) {
 void printDirectSet(const std::string& line) {
     const sw::DeliveryRoute route = sw::deliveryRoute(line, false, false);
     if (route.candidate) {
-        std::printf("direct set: [%s] ", route.candidate->name.c_str());
+        std::printf("direct set: [%s] ", std::string(route.candidate->name).c_str());
         printBits(route.candidate->value);
         std::printf("\n");
     } else if (route.way == sw::DeliveryWay::NotOneBlank) {
@@ -160,7 +160,8 @@ void printPipeline() {
         std::printf("substituted: [%s]\nline: [%s]\n", substituted.c_str(), line.c_str());
         printDirectSet(line);
         // What a slot delivers, kept from case to case as a slot keeps it.
-        const std::string* yielded = slotLine.yield(c.templateText);
+        const std::string* yielded =
+            slotLine.yield(c.templateText, sw::substitutionValues(c.readings));
         std::printf("slot yields: %s\n", yielded ? ("[" + *yielded + "]").c_str() : "nothing");
     }
 }

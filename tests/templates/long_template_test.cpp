@@ -83,7 +83,8 @@ std::uint64_t bytesHandled(const Text& templateText) {
     for (const float lt : {0.5f, 0.75f}) {
         sw::ControllerValues.lt = lt;
         sw::ControllerValues.rslr = -lt;
-        const Text& substituted = sw::substituteVariables(templateText, substitution);
+        const Text& substituted = sw::substituteVariables(
+            templateText, sw::substitutionValues(sw::ControllerValues), substitution);
         sw::evaluateCommandLine(substituted, line, evaluation);
     }
     return counted_text::bytesHandled - before;

@@ -72,7 +72,7 @@ TEST(RouteExplanation, SaysTheFirstReasonThatDecides) {
         }
         const sw::Text line = c.line.value_or("");
         const sw::RouteExplanation out =
-            sw::explainDelivery(c.templateText, c.line ? &line : nullptr, settings);
+            sw::explainChangedLine(c.templateText, c.line ? &line : nullptr, settings);
         EXPECT_EQ(out.kind, c.kind);
         EXPECT_EQ(out.logFlag, c.logFlag);
         EXPECT_EQ(out.delivery(), c.delivery);

@@ -12,11 +12,13 @@ namespace {
 
 class TemplateLineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        sw::ControllerValues = sw::ControllerReadings{};
-        sw::ControllerValues.lt = 0.5f;
+    TemplateLineTest() { readings.lt = 0.5f; }
+
+    const std::string* yield(sw::TemplateLine& slot, const std::string& templateText) const {
+        return slot.yield(templateText, sw::substitutionValues(readings));
     }
-    void TearDown() override { sw::ControllerValues = sw::ControllerReadings{}; }
+
+    sw::ControllerReadings readings{};
 };
 
 struct YieldCase {
@@ -39,7 +41,7 @@ TEST_F(TemplateLineTest, YieldsTheLineOrNothingWhenSubstitutionChangesNothing) {
     sw::TemplateLine slot;
     for (const YieldCase& c : cases) {
         SCOPED_TRACE("template '" + c.templateText + "'");
-        const std::string* line = slot.yield(c.templateText);
+        const std::string* line = yield(slot, c.templateText);
         ASSERT_EQ(line != nullptr, c.line.has_value());
         if (line) {
             EXPECT_EQ(*line, *c.line);
@@ -50,15 +52,15 @@ TEST_F(TemplateLineTest, YieldsTheLineOrNothingWhenSubstitutionChangesNothing) {
 TEST_F(TemplateLineTest, FollowsTheValuesWhileTheTemplateStays) {
     sw::TemplateLine slot;
     const std::string templateText = "steer lslr*2";
-    sw::ControllerValues.lslr = -0.25f;
-    EXPECT_EQ(*slot.yield(templateText), "steer -0.500000");
+    readings.lslr = -0.25f;
+    EXPECT_EQ(*yield(slot, templateText), "steer -0.500000");
     EXPECT_EQ(slot.substituted(), "steer ~0.2500*2");
-    EXPECT_EQ(*slot.yield(templateText), "steer -0.500000");
-    sw::ControllerValues.lslr = 0.5f;
-    EXPECT_EQ(*slot.yield(templateText), "steer 1.000000");
+    EXPECT_EQ(*yield(slot, templateText), "steer -0.500000");
+    readings.lslr = 0.5f;
+    EXPECT_EQ(*yield(slot, templateText), "steer 1.000000");
     // A value the template does not name leaves its line as it was.
-    sw::ControllerValues.rt = 1.0f;
-    EXPECT_EQ(*slot.yield(templateText), "steer 1.000000");
+    readings.rt = 1.0f;
+    EXPECT_EQ(*yield(slot, templateText), "steer 1.000000");
 }
 
 struct RouteCase {

@@ -50,7 +50,9 @@ void expectSubstitutions(const std::vector<TextCase>& cases) {
     for (const TextCase& c : cases) {
         SCOPED_TRACE("template '" + c.templateText + "'");
         EXPECT_EQ(substituteVariables(c.templateText), c.expected);
-        EXPECT_EQ(substituteVariables(std::string_view(c.templateText), reused), c.expected);
+        EXPECT_EQ(substituteVariables(std::string_view(c.templateText),
+                                      sw::substitutionValues(ControllerValues), reused),
+                  c.expected);
     }
 }
 
@@ -204,7 +206,9 @@ TEST_F(Substitution, KeptBuffersFollowEveryChangeOfTheNamesInTheTemplate) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         ControllerValues.*step.member = step.value;
-        EXPECT_EQ(substituteVariables(step.templateText, kept), step.expected);
+        EXPECT_EQ(
+            substituteVariables(step.templateText, sw::substitutionValues(ControllerValues), kept),
+            step.expected);
         EXPECT_EQ(kept.outputRewritten, step.rewritten);
     }
 }

@@ -4,18 +4,22 @@ import { spawnSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-function setUpLines(knownVariables) {
+// The plug-in locked to a virtual pad in the slot, in free play.
+function setUpLines(gameVariables, slot = 0) {
   return [
     "load stickweaver",
-    ...knownVariables.map((name) => `cvar ${name} 0`),
+    ...gameVariables.map((name) => `cvar ${name} 0`),
     "game freeplay",
-    "pad plug 0",
-    "stickweaver_ControllerIndex 0",
+    `pad plug ${slot}`,
+    `stickweaver_ControllerIndex ${slot}`,
   ];
 }
 
-function padLines(pad) {
-  return [`pad triggers 0 ${pad.lt} ${pad.rt}`, `pad sticks 0 ${pad.lx} ${pad.ly} ${pad.rx} ${pad.ry}`];
+function padLines(pad, slot = 0) {
+  return [
+    `pad triggers ${slot} ${pad.lt} ${pad.rt}`,
+    `pad sticks ${slot} ${pad.lx} ${pad.ly} ${pad.rx} ${pad.ry}`,
+  ];
 }
 
 function settingLines(settings) {
@@ -59,12 +63,13 @@ function parseExplanations(lines) {
   return blocks;
 }
 
-// What `explain "TEMPLATE"` says for each case.
-export function nativeExplanations(host, workDir, knownVariables, cases) {
-  const lines = setUpLines(knownVariables);
+// What `explain "TEMPLATE"` says for each case, once the plug-in has read
+// the case's pad in an active frame (explain shows the values it uses).
+export function nativeExplanations(host, workDir, gameVariables, cases) {
+  const lines = setUpLines(gameVariables);
   for (const c of cases) {
     if (c.template.includes('"')) throw new Error("a template in quotes cannot hold a quote");
-    lines.push(...padLines(c.pad), ...settingLines(c.settings), `explain "${c.template}"`);
+    lines.push(...padLines(c.pad), "frames 1", ...settingLines(c.settings), `explain "${c.template}"`);
   }
   const blocks = parseExplanations(runScript(host, workDir, "explain", lines));
   if (blocks.length !== cases.length) {
@@ -75,11 +80,11 @@ export function nativeExplanations(host, workDir, knownVariables, cases) {
 
 // The deliveries of the real module over the frames, as the host's trace
 // prints them, with frame numbers counted from the first active frame.
-export function nativeTrace(host, workDir, name, knownVariables, templates, settings, padOf, frameCount) {
-  const lines = [...setUpLines(knownVariables), ...settingLines(settings)];
+export function nativeTrace(host, workDir, name, gameVariables, templates, settings, padOf, frameCount, slot = 0) {
+  const lines = [...setUpLines(gameVariables, slot), ...settingLines(settings)];
   templates.forEach((template, index) => lines.push(`aCommand${index + 1} "${template}"`));
   lines.push("echo --- trace from here", "trace on");
-  for (let k = 1; k <= frameCount; ++k) lines.push(...padLines(padOf(k)), "frames 1");
+  for (let k = 1; k <= frameCount; ++k) lines.push(...padLines(padOf(k), slot), "frames 1");
   const output = runScript(host, workDir, name, lines);
   const start = output.indexOf("--- trace from here");
   if (start < 0) throw new Error("the host's output lacks the trace's start");

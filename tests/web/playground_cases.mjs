@@ -2,8 +2,19 @@
 // README's template guide among them), pad readings in XInput's units and
 // delivery settings, and the frames of the trace runs.
 
-// The game variables the host's console has, and the page's list of known ones.
-export const knownVariables = ["boost_power", "steer_sensitivity", "camera_swivel"];
+// The game variables the host's console has.
+export const gameVariables = ["boost_power", "steer_sensitivity", "camera_swivel"];
+
+// The plug-in's own settings, in the shape the page's list takes: their kind
+// and limits decide what the host makes of a value set into them.
+export const pluginVariables = [
+  "stickweaver_ControllerIndex:int:-1..3",
+  "stickweaver_LogMode:int:0..2",
+  "stickweaver_ForceExecute:bool",
+];
+
+// The page's list of known variables.
+export const knownVariables = [...gameVariables, ...pluginVariables];
 
 export const templates = [
   // The README's guide, in its order.
@@ -46,6 +57,11 @@ export const templates = [
   "echo lsup lsdown lsleft lsright rsup rsdown rsleft rsright",
   "unknown_var rt",
   "plain text",
+  // What the host makes of a set value: refused, clamped, converted.
+  "boost_power lslr^0.5",
+  "stickweaver_ControllerIndex 10+lt",
+  "stickweaver_LogMode 1+lt",
+  "stickweaver_ForceExecute lt",
   "",
 ];
 
@@ -103,6 +119,16 @@ export const traceTemplates = [
 
 export const traceFrameCount = 300;
 export const traceSettings = [...settings.slice(0, 4)];
+
+// A trace in which the host refuses a value that is no finite number (the
+// left stick pushed left) and clamps one past the controller index's maximum.
+// The pad sits in slot 3, where the clamped index keeps the plug-in reading.
+export const verdictTrace = {
+  name: "trace-host-verdicts",
+  templates: ["boost_power lslr^0.5", "stickweaver_ControllerIndex 10+lt", "echo lt"],
+  settings: settings[0],
+  slot: 3,
+};
 
 // The pad in active frame k (from 1): readings that hold for a few frames and
 // then move, so that some frames change nothing.

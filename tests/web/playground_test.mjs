@@ -51,11 +51,13 @@ function expectRoute(route, native, what) {
 
 async function checkExplanations(browser) {
   const cases = table.explainCases();
-  const expected = nativeExplanations(args.host, args.work, table.knownVariables, [
+  const expected = nativeExplanations(args.host, args.work, table.gameVariables, [
     ...cases,
     table.onScreenCase,
   ]);
-  const playground = await PlaygroundPage.open(browser, args.page);
+  // The page's own list of known variables is the table's, as the face's is.
+  const known = "#" + new URLSearchParams({ known: table.knownVariables.join(",") }).toString();
+  const playground = await PlaygroundPage.open(browser, args.page, known);
   let typed = null;
   for (const [index, c] of cases.entries()) {
     const what = describe(c);
@@ -84,8 +86,37 @@ async function checkExplanations(browser) {
     }
     expectEqual(face.substituted, native.substituted, what + " explain() substituted");
     expectEqual(face.line, native.line, what + " explain() line");
+    expectEqual(face.delivery, native.delivery, what + " explain() delivery");
     expectRoute(face.route, native, what + " explain()");
   }
+  // An entry of the list of known variables that does not read is named, by
+  // the face as an error and on the page on the list itself.
+  const unreadable = [
+    ["boost_power:integer", "after the name come a kind (float, int, bool, text) and limits (MIN..MAX)"],
+    ["fov:int:60..1e", "the limits are MIN..MAX with numbers, either end left out"],
+    [":float", "no name before the ':'"],
+  ];
+  for (const [entry, why] of unreadable) {
+    const message = await playground.page.evaluate((e) => {
+      try {
+        window.stickweaver.explain("boost_power lt", {}, { knownVariables: ["boost_power", e] });
+        return "";
+      } catch (error) {
+        return error.message;
+      }
+    }, entry);
+    expectEqual(message, `known variable '${entry}': ${why}`, "unreadable entry " + entry);
+  }
+  await playground.page.type("#known-variables", "\nfov:int:60..");
+  await playground.step();
+  expectEqual(await playground.page.$eval("#known-variables", (box) => box.validity.valid), true, "a list that reads");
+  await playground.page.type("#known-variables", "1e");
+  await playground.step();
+  expectEqual(
+    await playground.page.$eval("#known-variables", (box) => box.validationMessage),
+    "known variable 'fov:int:60..1e': the limits are MIN..MAX with numbers, either end left out",
+    "the page marks the list"
+  );
   // A failed word is marked as it stands in the line.
   await playground.typeTemplate(1, "cmd 1/0 (lt");
   await playground.holdGamepad(table.pads[0]);
@@ -136,20 +167,22 @@ async function checkOnScreenControls(browser, native) {
   await page.close();
 }
 
-function fragmentFor(settings) {
+function fragmentFor(settings, templates = table.traceTemplates) {
   const params = new URLSearchParams();
-  table.traceTemplates.forEach((template, index) => params.set("t" + (index + 1), template));
+  templates.forEach((template, index) => params.set("t" + (index + 1), template));
   params.set("known", table.knownVariables.join(","));
   if (settings.forceExecute) params.set("force", "1");
   params.set("log", String(settings.logMode));
   return "#" + params.toString();
 }
 
-async function pageTrace(browser, settings) {
-  const playground = await PlaygroundPage.open(browser, args.page, fragmentFor(settings));
+async function pageTrace(browser, settings, templates = table.traceTemplates) {
+  const playground = await PlaygroundPage.open(browser, args.page, fragmentFor(settings, templates));
   const { page } = playground;
-  const shownTemplates = await page.$$eval(".slot .template", (inputs) => inputs.map((i) => i.value));
-  expectEqual(JSON.stringify(shownTemplates), JSON.stringify(table.traceTemplates), "templates from the address");
+  const shownTemplates = await page.$$eval(".slot .template", (inputs) =>
+    inputs.map((i) => i.value).filter((value) => value !== "")
+  );
+  expectEqual(JSON.stringify(shownTemplates), JSON.stringify(templates), "templates from the address");
   await page.click("#trace-start");
   for (let k = 1; k <= table.traceFrameCount; ++k) {
     await playground.holdGamepad(table.tracePad(k));
@@ -172,19 +205,30 @@ function renumbered(lines) {
   return lines.map((line) => line.replace(/^\[frame (\d+)\]/, (_, n) => `[frame ${Number(n) - first + 1}]`));
 }
 
+async function compareTrace(browser, name, templates, settings, slot) {
+  const native = renumbered(
+    nativeTrace(args.host, args.work, name, table.gameVariables, templates, settings, table.tracePad,
+      table.traceFrameCount, slot)
+  );
+  const page = await pageTrace(browser, settings, templates);
+  expectEqual(page.length, native.length, name + " delivery count");
+  for (let i = 0; i < Math.max(page.length, native.length); ++i) {
+    expectEqual(page[i], native[i], `${name} delivery ${i + 1}`);
+  }
+  console.log(`${name}: ${native.length} deliveries over ${table.traceFrameCount} frames`);
+  return native;
+}
+
 async function checkTraces(browser) {
   for (const settings of table.traceSettings) {
     const name = `trace-log${settings.logMode}${settings.forceExecute ? "-forced" : ""}`;
-    const native = renumbered(
-      nativeTrace(args.host, args.work, name, table.knownVariables, table.traceTemplates, settings,
-        table.tracePad, table.traceFrameCount)
-    );
-    const page = await pageTrace(browser, settings);
-    expectEqual(page.length, native.length, name + " delivery count");
-    for (let i = 0; i < Math.max(page.length, native.length); ++i) {
-      expectEqual(page[i], native[i], `${name} delivery ${i + 1}`);
-    }
-    console.log(`${name}: ${native.length} deliveries over ${table.traceFrameCount} frames`);
+    await compareTrace(browser, name, table.traceTemplates, settings, 0);
+  }
+  const verdicts = table.verdictTrace;
+  const native = await compareTrace(browser, verdicts.name, verdicts.templates, verdicts.settings, verdicts.slot);
+  // The run holds what it is there for, or agreeing would prove little.
+  for (const words of [": refused, not a finite number", ": clamped to 3, its maximum"]) {
+    expectEqual(native.some((line) => line.endsWith(words)), true, `${verdicts.name} has a line ending "${words}"`);
   }
 }
 

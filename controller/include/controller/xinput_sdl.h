@@ -10,9 +10,11 @@
 // changes its values, or is plugged or unplugged, makes the next call see it
 // regardless. So a frame costs one pump however many slots it asks for.
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "controller/xinput.h"
 #include "controller/xinput_sdl_export.h"
 
 namespace xinput_sdl {
@@ -21,6 +23,21 @@ struct ConnectedController {
     int slot;
     std::string name;
 };
+
+// What XInputGetState answered for one slot: whether it was asked, and the
+// gamepad when the call succeeded.
+struct ServedSlot {
+    bool asked = false;
+    bool answered = false;
+    XINPUT_GAMEPAD gamepad{};
+};
+using ServedSlots = std::array<ServedSlot, XUSER_MAX_COUNT>;
+
+// The last answer XInputGetState gave for each slot since the call before
+// this one, which it forgets: so a host learns what the module it runs was
+// served in a frame, without asking the slots again (a controller may have
+// moved since).
+XINPUT_SDL_API ServedSlots takeServed();
 
 // Brings SDL's view of the controllers up to date now.
 XINPUT_SDL_API void pump();

@@ -9,6 +9,7 @@
 namespace host {
 class ConsoleVariable;
 class HostModel;
+struct ValueOutcome;
 }  // namespace host
 
 // A handle on one console variable, handed out by value. A default-made
@@ -43,7 +44,9 @@ public:
 
 private:
     bool takesBindings() const;
-    void noteSet();
+    bool writesAtOnce() const;
+    bool observed() const;
+    void noteSet(std::string delivered, const host::ValueOutcome& outcome);
 
     std::shared_ptr<host::ConsoleVariable> variable_;
     std::shared_ptr<host::HostModel> host_;
