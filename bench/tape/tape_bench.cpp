@@ -2,6 +2,7 @@
 // everyday templates, whole process: start, load the plug-in, run the
 // 72,000 frames as fast as they go, print every delivery, unload and leave.
 // Each iteration is one run of stickweaver-host, timed from the outside.
+// Beside it, the template pipeline alone on the same tape and templates.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <sys/time.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -20,6 +22,9 @@
 #include <vector>
 
 #include "ordinary_play.h"
+#include "stickweaver/templates/console_names.h"
+#include "tape/pipeline_play.h"
+#include "tape/tape_text.h"
 #include "tape/tape_writer.h"
 
 extern char** environ;
@@ -34,24 +39,34 @@ constexpr std::size_t kFrames = kFramesPerSecond * 60 * kMinutes;
 
 // Nine templates as players write them: six direct sets of game variables,
 // two executed lines that set a text variable and one that echoes.
-constexpr const char* kTemplates =
-    "cvar boost_power 1\n"
-    "cvar steer_sensitivity 1\n"
-    "cvar camera_swivel 0\n"
-    "cvar sv_soccar_gamespeed 1\n"
-    "cvar cl_camera_fov 90\n"
-    "cvar cl_camera_distance 250\n"
-    "cvar cam_offset none\n"
-    "cvar throttle_curve none\n"
-    "aCommand1 \"boost_power 1+lt*2\"\n"
-    "aCommand2 \"steer_sensitivity 2^lslr\"\n"
-    "aCommand3 \"camera_swivel rslr*90\"\n"
-    "aCommand4 \"sv_soccar_gamespeed 1 + rt * 0.5\"\n"
-    "aCommand5 \"cl_camera_fov 90 + (lsud * 20)\"\n"
-    "aCommand6 \"cl_camera_distance 250 + 50 * rsud^2\"\n"
-    "aCommand7 \"echo throttle bt brake lt\"\n"
-    "aCommand8 \"cam_offset lslr*10 rsud*10\"\n"
-    "aCommand9 \"throttle_curve rt lt\"\n";
+constexpr std::array<const char*, sw::kTemplateSlots> kTemplates = {
+    "boost_power 1+lt*2",
+    "steer_sensitivity 2^lslr",
+    "camera_swivel rslr*90",
+    "sv_soccar_gamespeed 1 + rt * 0.5",
+    "cl_camera_fov 90 + (lsud * 20)",
+    "cl_camera_distance 250 + 50 * rsud^2",
+    "echo throttle bt brake lt",
+    "cam_offset lslr*10 rsud*10",
+    "throttle_curve rt lt",
+};
+
+// The game's variables they set, and the templates, as the host runs them.
+std::string templatesFile() {
+    std::string text =
+        "cvar boost_power 1\n"
+        "cvar steer_sensitivity 1\n"
+        "cvar camera_swivel 0\n"
+        "cvar sv_soccar_gamespeed 1\n"
+        "cvar cl_camera_fov 90\n"
+        "cvar cl_camera_distance 250\n"
+        "cvar cam_offset none\n"
+        "cvar throttle_curve none\n";
+    for (std::size_t slot = 0; slot < kTemplates.size(); ++slot) {
+        text += "aCommand" + std::to_string(slot + 1) + " \"" + kTemplates[slot] + "\"\n";
+    }
+    return text;
+}
 
 void writeText(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -68,6 +83,7 @@ std::string readText(const fs::path& path) {
 // The tape, written as the host records one, and the templates.
 struct Scene {
     fs::path folder;
+    std::string tape;
     std::uint64_t tapeBytes = 0;
 };
 
@@ -87,7 +103,8 @@ const Scene& scene() {
             put(writer.add(frame));
         }
         writeText(scene.folder / "ten_minutes.tape", bytes);
-        writeText(scene.folder / "nine.cfg", kTemplates);
+        writeText(scene.folder / "nine.cfg", templatesFile());
+        scene.tape = bytes;
         scene.tapeBytes = bytes.size();
         return scene;
     }();
@@ -199,8 +216,62 @@ void tapeWithoutTrace(benchmark::State& state) {
     playTenMinutes(state, {"--no-echo"});
 }
 
+// The nine templates, log mode 0, ForceExecute off, as nine.cfg leaves them.
+struct NineTemplates {
+    sw::TextView templateText(std::size_t slot) const { return kTemplates[slot]; }
+    int logMode() const { return 0; }
+    bool forceExecute() const { return false; }
+};
+
+struct CountedDeliveries {
+    std::size_t count = 0;
+    void deliver(const sw::SlotDelivery&) { ++count; }
+};
+
+// The pipeline alone on the same tape: the tape's text read, then each of
+// its frames through the plug-in's pad choice and its frame (the nine lines
+// made and their deliveries decided, nothing delivered), as the pipeline's
+// transcript of a tape runs it. No process, no host, no controller layer.
+void tapeThroughThePipeline(benchmark::State& state) {
+    const std::string& bytes = scene().tape;
+    std::size_t deliveries = 0;
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+        tape::TapeText read;
+        tape::TapeDamage damage;
+        if (!tape::readTapeText(bytes, read, damage)) {
+            state.SkipWithError(
+                ("the tape is damaged at line " + std::to_string(damage.line) + ": " + damage.what)
+                    .c_str());
+            return;
+        }
+        tape::PipelinePlay play(read.header.slot);
+        NineTemplates settings;
+        CountedDeliveries counted;
+        for (const tape::TapeRun& run : read.runs) {
+            for (std::uint64_t i = 0; i < run.count; ++i) {
+                play.play(run.frame, read.header.slot, settings, counted);
+            }
+        }
+        benchmark::DoNotOptimize(counted.count);
+        deliveries = counted.count;
+        frames = read.frames;
+    }
+    if (frames != kFrames) {
+        state.SkipWithError("the tape did not play to its end");
+        return;
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    // As many as the host's trace prints for the same tape and templates.
+    state.counters["deliveries"] = static_cast<double>(deliveries);
+}
+
 }  // namespace
 
+BENCHMARK(tapeThroughThePipeline)
+    ->Name("pipeline/ten_minute_tape")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(tapeWithTrace)
     ->Name("host/ten_minute_tape/trace")
     ->UseManualTime()
