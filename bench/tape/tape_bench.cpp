@@ -12,15 +12,16 @@
 #include <sys/time.h>
 #include <sys/wait.h>
 
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "frame/frame_scene.h"
 #include "ordinary_play.h"
 #include "stickweaver/templates/console_names.h"
 #include "tape/pipeline_play.h"
@@ -37,33 +38,18 @@ constexpr std::size_t kFramesPerSecond = 120;
 constexpr std::size_t kMinutes = 10;
 constexpr std::size_t kFrames = kFramesPerSecond * 60 * kMinutes;
 
-// Nine templates as players write them: six direct sets of game variables,
-// two executed lines that set a text variable and one that echoes.
-constexpr std::array<const char*, sw::kTemplateSlots> kTemplates = {
-    "boost_power 1+lt*2",
-    "steer_sensitivity 2^lslr",
-    "camera_swivel rslr*90",
-    "sv_soccar_gamespeed 1 + rt * 0.5",
-    "cl_camera_fov 90 + (lsud * 20)",
-    "cl_camera_distance 250 + 50 * rsud^2",
-    "echo throttle bt brake lt",
-    "cam_offset lslr*10 rsud*10",
-    "throttle_curve rt lt",
-};
-
-// The game's variables they set, and the templates, as the host runs them.
+// The nine everyday templates of the frame benchmarks, and the game's
+// variables they set (the three console commands are text variables here,
+// so that the host takes their lines as it takes any).
 std::string templatesFile() {
-    std::string text =
-        "cvar boost_power 1\n"
-        "cvar steer_sensitivity 1\n"
-        "cvar camera_swivel 0\n"
-        "cvar sv_soccar_gamespeed 1\n"
-        "cvar cl_camera_fov 90\n"
-        "cvar cl_camera_distance 250\n"
-        "cvar cam_offset none\n"
-        "cvar throttle_curve none\n";
-    for (std::size_t slot = 0; slot < kTemplates.size(); ++slot) {
-        text += "aCommand" + std::to_string(slot + 1) + " \"" + kTemplates[slot] + "\"\n";
+    std::string text;
+    for (const std::string_view name : frame_scene::kGameVariables) {
+        text += "cvar " + std::string(name) + " 1\n";
+    }
+    text += "cvar cam_offset none\ncvar throttle_curve none\n";
+    for (std::size_t slot = 0; slot < frame_scene::kTemplates.size(); ++slot) {
+        text += "aCommand" + std::to_string(slot + 1) + " \"" +
+                std::string(frame_scene::kTemplates[slot]) + "\"\n";
     }
     return text;
 }
@@ -218,7 +204,7 @@ void tapeWithoutTrace(benchmark::State& state) {
 
 // The nine templates, log mode 0, ForceExecute off, as nine.cfg leaves them.
 struct NineTemplates {
-    sw::TextView templateText(std::size_t slot) const { return kTemplates[slot]; }
+    sw::TextView templateText(std::size_t slot) const { return frame_scene::kTemplates[slot]; }
     int logMode() const { return 0; }
     bool forceExecute() const { return false; }
 };
