@@ -201,6 +201,69 @@ TEST(TapeRunGolden, TwoRunsPrintTheSameBytesAsTheStoredTranscript) {
     EXPECT_EQ(readFile(golden), transcript);
 }
 
+// The pipeline's own transcript of a tape (tape_transcript, no host) and the
+// module's run of it in the host agree frame by frame: the same slot taken
+// and lost, the same lines executed, the same variables set. Both ask the
+// one frame what to send; this shows neither tells another story.
+TEST(TapeRunGolden, ThePipelinesTranscriptAgreesWithTheModulesRun) {
+    const fs::path folder = freshRunFolder("tape_transcript_agrees");
+    const fs::path tapeFile = fs::path(PORTABILITY_DIR) / "ordinary_play.tape";
+    const HostRun transcript = runProgram(TAPE_TRANSCRIPT, {tapeFile.string()}, folder);
+    ASSERT_EQ(transcript.exitCode, 0) << transcript.output;
+    std::string templates =
+        "cvar boost_power 0\ncvar steer_sensitivity 0\ncvar camera_swivel 0\n"
+        "cvar cl_camera_fov 0\ncvar cl_camera_distance 0\n";
+    std::vector<std::string> expected;
+    std::istringstream in(transcript.output);
+    std::string frame;
+    for (std::string line; std::getline(in, line);) {
+        const std::string heading = "template ";
+        if (line.rfind(heading, 0) == 0) {
+            const std::size_t colon = line.find(": [");
+            templates += "aCommand" + line.substr(heading.size(), colon - heading.size()) + " \"" +
+                         line.substr(colon + 3, line.size() - colon - 4) + "\"\n";
+        } else if (line.rfind("frame ", 0) == 0) {
+            frame = "[frame " + line.substr(6, line.find(':') - 6) + "] stickweaver: ";
+            for (const char* change : {"; lost slot", "; took slot "}) {
+                if (line.find(change) != std::string::npos) {
+                    const std::string index = line.substr(line.rfind(' ') + 1);
+                    expected.push_back(frame + "set stickweaver_ControllerIndex to " + index);
+                }
+            }
+        } else if (const std::size_t set = line.find("] delivered, a direct set of ");
+                   set != std::string::npos) {
+            const std::string rest = line.substr(set + 29);
+            expected.push_back(frame + "set " + rest.substr(0, rest.find(' ')));
+        } else if (const std::size_t executed = line.find("] delivered, executed");
+                   executed != std::string::npos) {
+            const std::size_t open = line.find('[');
+            expected.push_back(frame + "execute \"" + line.substr(open + 1, executed - open - 1) +
+                               "\" (log flag off)");
+        }
+    }
+    writeFile(folder / "templates.cfg", templates);
+    fs::copy_file(tapeFile, folder / "play.tape");
+    const HostRun run = runHost(folder, {"--no-config", "--exec", "templates.cfg", "--load",
+                                         "stickweaver", "--tape", "play.tape", "--trace"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> traced;
+    std::istringstream out(run.output);
+    for (std::string line; std::getline(out, line);) {
+        if (line.rfind("[frame ", 0) != 0) {
+            continue;
+        }
+        // A direct set's value is the host's text of it; the name says enough.
+        const std::size_t to = line.find(" to ");
+        traced.push_back(line.find("] stickweaver: set ") != std::string::npos &&
+                                 line.find("stickweaver_ControllerIndex") == std::string::npos
+                             ? line.substr(0, to)
+                             : line);
+    }
+    // Not an empty agreement: every frame of ordinary play delivers.
+    ASSERT_GT(expected.size(), 1000u);
+    EXPECT_EQ(traced, expected);
+}
+
 struct DamagedTape {
     const char* name;
     std::string file;     // a path in the run folder, or an absolute one
