@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpora in fuzz/corpus/<target>/ from the texts the tests
 and examples already use: the string literals of the template and dispatch
-tests, and the templates that the example and host-program scripts type.
+tests, the templates that the example and host-program scripts type, and
+the tapes of the host-program tests and of the tape format's tests.
 
 The seeds are committed; run this again after those tests change:
     python3 fuzz/make_seeds.py
@@ -166,6 +167,16 @@ def main() -> None:
     ]
     write_seeds("settings_rewrite_fuzzer",
                 [settings_seed(v, f) for f in files if len(f) <= LONGEST for v in value_sets])
+    # Tapes: the host tests' own, and the texts of the format's tests.
+    tapes = [t.read_bytes() for t in sorted((tests / "host_program" / "scripts" / "files")
+                                            .glob("*.tape"))]
+    tapes += [t for t in cpp_literals(tests / "tape" / "tape_format_test.cpp")
+              if t.startswith(b"stickweaver tape")]
+    tapes += [b"stickweaver tape 1\nslot 3\nrate 59.94\n255 0 -32768 32767 -1 1\n= 5\n-\n= 2\n"
+              b"0 0 0 0 0 0 # rest\n",
+              b"stickweaver tape 1\r\nslot 0\r\nrate 120\r\n1 2 3 4 5 6\r\n",
+              b"stickweaver tape 1\nslot 0\nrate 120\n0 0 0 0 0 0\n= 4999\n"]
+    write_seeds("tape_fuzzer", tapes)
 
 
 if __name__ == "__main__":

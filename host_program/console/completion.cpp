@@ -116,6 +116,11 @@ std::vector<std::string> loadableNames(const std::string& typed, const Completio
     return names;
 }
 
+// "pad play SLOT" and "pad record SLOT": a tape's file comes next.
+bool namesATape(const std::vector<std::string>& words) {
+    return words.size() == 3 && words[0] == "pad" && (words[1] == "play" || words[1] == "record");
+}
+
 }  // namespace
 
 std::vector<std::string> fileNamesStartingWith(std::string_view typed) {
@@ -144,6 +149,9 @@ Completion completeWord(std::string_view beforeCursor, const CompletionSources& 
     const TypedCommand command = commandBefore(beforeCursor);
     if (command.words.empty()) {
         return completeFrom(sources.commandsAndVariables, command.typed);
+    }
+    if (namesATape(command.words)) {
+        return completeFrom(fileNamesStartingWith(command.typed), command.typed);
     }
     if (command.words.size() != 1) {
         return {};

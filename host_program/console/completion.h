@@ -26,6 +26,7 @@ struct CompletionSources {
 
 // Completes the word before the cursor: the first word of a command (after
 // the start or a ';') from the commands and variables; the word after "exec"
+// from file names, and the tape after "pad play SLOT" and "pad record SLOT"
 // from file names; after "load" only what load takes: the module folder's
 // plug-in modules by bare name, or along a path the plug-in modules there
 // (see moduleFileKind), with folders to get there. A unique name is

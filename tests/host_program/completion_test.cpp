@@ -94,6 +94,10 @@ TEST(Completion, CompletesCommandsVariablesFilesAndModules) {
         {"no file names for other commands", "echo se", "", {}},
         {"no names past the second word", "exec setup.txt x", "", {}},
         {"a quoted file name", "exec \"setu", "p.txt ", {}},
+        {"a tape to play", "pad play 0 setu", "p.txt ", {}},
+        {"a tape to record", "pad record 3 scripts/dem", "o.txt ", {}},
+        {"no file for the slot", "pad play se", "", {}},
+        {"no file after the tape", "pad record 0 setup.txt se", "", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
