@@ -32,9 +32,9 @@ export class PlaygroundPage {
   // Opens the page from the file system with a stand-in for
   // navigator.getGamepads that the test feeds, and stops its own update loop
   // so that every update is one the test asks for.
-  static async open(browser, pageFile, fragment = "") {
+  static async open(browser, pageFile, fragment = "", viewport = { width: 1400, height: 1100 }) {
     const page = await browser.newPage();
-    await page.setViewport({ width: 1400, height: 1100 });
+    await page.setViewport(viewport);
     const playground = new PlaygroundPage(page);
     await page.evaluateOnNewDocument(() => {
       window.scriptedGamepad = null;
@@ -46,20 +46,26 @@ export class PlaygroundPage {
     return playground;
   }
 
-  // A controller in the browser's slot 2, or none.
-  async holdGamepad(pad) {
+  // A controller in the browser's slot 2, or none; by default one in the
+  // browser's standard mapping.
+  async holdGamepad(pad, { id = "scripted test pad (STANDARD GAMEPAD)", mapping = "standard" } = {}) {
     const readings = pad ? browserReadings(pad) : null;
-    await this.page.evaluate((r) => {
-      window.scriptedGamepad = r && {
-        index: 2,
-        id: "scripted test pad (STANDARD GAMEPAD)",
-        connected: true,
-        mapping: "standard",
-        timestamp: performance.now(),
-        axes: r.axes,
-        buttons: r.buttons,
-      };
-    }, readings);
+    await this.page.evaluate(
+      (r, id, mapping) => {
+        window.scriptedGamepad = r && {
+          index: 2,
+          id,
+          connected: true,
+          mapping,
+          timestamp: performance.now(),
+          axes: r.axes,
+          buttons: r.buttons,
+        };
+      },
+      readings,
+      id,
+      mapping
+    );
   }
 
   async typeTemplate(slot, text) {
