@@ -13,7 +13,13 @@ import { parseArgs } from "node:util";
 import { PlaygroundPage, launchBrowser } from "./playground_page.mjs";
 
 const { values: args } = parseArgs({
-  options: { page: { type: "string" }, readme: { type: "string" }, work: { type: "string" } },
+  options: {
+    page: { type: "string" },
+    readme: { type: "string" },
+    work: { type: "string" },
+    // Some of the checks, by name (hostileCalls, recovery, ...), comma-separated.
+    only: { type: "string" },
+  },
 });
 for (const name of ["page", "readme", "work"]) {
   if (!args[name]) throw new Error(`--${name} is required`);
@@ -169,20 +175,23 @@ async function checkRecovery(browser) {
 }
 
 // A link holding a template past the line limit, and one typed: the page
-// opens, says why the slot is empty, and the other slots work.
+// opens, says why the slot is empty, and the other slots work. The link's
+// template is one byte past the limit: Chromium takes longer than linearly
+// to open an address of megabytes, a page or not.
 async function checkHugeTemplates(browser) {
-  const fragment = "#" + new URLSearchParams({ t1: hugeTemplate, t2: "boost_power lt" });
-  for (let visit = 1; visit <= 2; ++visit) {
-    const playground = await PlaygroundPage.open(browser, args.page, fragment);
+  const overLimit = "echo lt*" + "x".repeat(lineLimit - 7);
+  const fragment = "#" + new URLSearchParams({ t1: overLimit, t2: "boost_power lt" });
+  {
+    const playground = await PlaygroundPage.open(browser, args.page, fragment, undefined, 300000);
     const { page } = playground;
     await playground.step();
-    expectEqual(await page.$eval("#template-1", (input) => input.value), "", `visit ${visit}: the huge template's slot`);
-    expectEqual((await playground.slot(2)).line, "boost_power 0.0000", `visit ${visit}: the next slot`);
+    expectEqual(await page.$eval("#template-1", (input) => input.value), "", "the long template's slot");
+    expectEqual((await playground.slot(2)).line, "boost_power 0.0000", "the next slot");
     const notes = await page.$$eval("#address-notes li", (items) => items.map((item) => item.textContent));
-    expectEqual(notes.length, 1, `visit ${visit}: one note`);
-    expectEqual((notes[0] || "").startsWith(
-      `t1: ${hugeTemplate.length} bytes, longer than the host's line limit of ${lineLimit} bytes. Slot 1 is left empty; ` +
-        'the link held "boost_power lt*lt*'), true, `visit ${visit}: the note says why: ${notes[0]}`);
+    expectEqual(notes, [
+      `t1: ${lineLimit + 1} bytes, longer than the host's line limit of ${lineLimit} bytes. Slot 1 is left empty; ` +
+        `the link held "${overLimit.slice(0, 60)}"... (${overLimit.length} characters in all)`,
+    ], "the note says why");
     await page.close();
   }
   const playground = await PlaygroundPage.open(browser, args.page, "#t2=boost_power+lt");
@@ -411,14 +420,21 @@ async function checkControllers(browser) {
   await page.close();
 }
 
+const checksByName = {
+  hostileCalls: checkHostileCalls,
+  recovery: checkRecovery,
+  hugeTemplates: checkHugeTemplates,
+  addresses: checkAddresses,
+  controllers: checkControllers,
+  screens: checkFirstVisitAndScreens,
+};
+const chosen = args.only ? args.only.split(",") : Object.keys(checksByName);
 const browser = await launchBrowser();
 try {
-  await checkHostileCalls(browser);
-  await checkRecovery(browser);
-  await checkHugeTemplates(browser);
-  await checkAddresses(browser);
-  await checkControllers(browser);
-  await checkFirstVisitAndScreens(browser);
+  for (const name of chosen) {
+    if (!checksByName[name]) throw new Error(`--only: no check ${name}`);
+    await checksByName[name](browser);
+  }
 } finally {
   await browser.close();
 }

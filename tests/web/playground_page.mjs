@@ -32,7 +32,9 @@ export class PlaygroundPage {
   // Opens the page from the file system with a stand-in for
   // navigator.getGamepads that the test feeds, and stops its own update loop
   // so that every update is one the test asks for.
-  static async open(browser, pageFile, fragment = "", viewport = { width: 1400, height: 1100 }) {
+  // timeout: for the page to load, in ms; an address of a megabyte takes
+  // Chromium itself many seconds to take in.
+  static async open(browser, pageFile, fragment = "", viewport = { width: 1400, height: 1100 }, timeout = 30000) {
     const page = await browser.newPage();
     await page.setViewport(viewport);
     const playground = new PlaygroundPage(page);
@@ -40,8 +42,8 @@ export class PlaygroundPage {
       window.scriptedGamepad = null;
       navigator.getGamepads = () => (window.scriptedGamepad ? [null, null, window.scriptedGamepad, null] : []);
     });
-    await page.goto(pathToFileURL(pageFile).href + fragment);
-    await page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
+    await page.goto(pathToFileURL(pageFile).href + fragment, { timeout });
+    await page.waitForSelector('body[data-ready="1"]', { timeout });
     await page.evaluate(() => window.swPlayground.pauseLoop());
     return playground;
   }
