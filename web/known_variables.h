@@ -32,7 +32,6 @@ struct KnownVariableError {
 // The variables of a list of entries, one a line; blank lines are skipped.
 // On an entry that does not read as the shape, nullopt, and error says which
 // and why.
-std::optional<KnownVariables> readKnownVariables(std::string_view lines,
-                                                 KnownVariableError& error);
+std::optional<KnownVariables> readKnownVariables(std::string_view lines, KnownVariableError& error);
 
 }  // namespace web

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "host/delivery.h"
-#include "host_program/console/line_reader.h"
 #include "host/value_rule.h"
+#include "host_program/console/line_reader.h"
 #include "src/value_text.h"
 #include "stickweaver/templates/console_names.h"
 #include "stickweaver/templates/controller_values.h"
