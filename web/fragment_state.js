@@ -107,16 +107,35 @@
     return state;
   }
 
-  function write(state) {
-    const params = new URLSearchParams();
+  // encodeURIComponent rather than URLSearchParams: a template of a megabyte
+  // takes it milliseconds, URLSearchParams seconds.
+  function fragmentOf(state) {
+    const fields = [];
+    const add = (name, value) => fields.push(name + "=" + encodeURIComponent(value));
     state.templates.forEach((template, index) => {
-      if (template !== "") params.set("t" + (index + 1), template);
+      if (template !== "") add("t" + (index + 1), template);
     });
-    params.set("known", state.knownVariables.join(","));
-    if (state.forceExecute) params.set("force", "1");
-    if (state.logMode) params.set("log", String(state.logMode));
-    if (state.holdSticks) params.set("hold", "1");
-    history.replaceState(null, "", "#" + params.toString());
+    add("known", state.knownVariables.join(","));
+    if (state.forceExecute) add("force", "1");
+    if (state.logMode) add("log", String(state.logMode));
+    if (state.holdSticks) add("hold", "1");
+    return "#" + fields.join("&");
+  }
+
+  // A long address follows the page once typing pauses: the browser takes
+  // most of a second over one of a megabyte, and a keystroke should not wait
+  // for it. A short one follows at once.
+  const longFragment = 10000;
+  let pending = null;
+  function write(state) {
+    const fragment = fragmentOf(state);
+    clearTimeout(pending);
+    const replace = () => {
+      pending = null;
+      if (location.hash !== fragment) history.replaceState(null, "", fragment);
+    };
+    if (fragment.length > longFragment) pending = setTimeout(replace, 500);
+    else replace();
   }
 
   window.swPlayground.fragmentState = { read, write, examples };
