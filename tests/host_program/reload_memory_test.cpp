@@ -4,6 +4,8 @@
 // and again a few hundred reload cycles later.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -59,19 +61,31 @@ TEST(ReloadMemory, NothingStaysAllocatedPerReload) {
     runCycles(console, kWarmUpFrames, false);
     runCycles(console, kWarmUpCycles, true);
 
+    // Two windows of reloads, one after the other: what is kept per reload
+    // shows in both, while a table the C library or SDL grows once in a while
+    // (its loader's, or its device scan's, at a moment the load of the machine
+    // decides) shows in one at most.
     const Held before = heldNow();
+    runCycles(console, kCycles, true);
+    const Held middle = heldNow();
     runCycles(console, kCycles, true);
     const Held after = heldNow();
 
-    EXPECT_EQ(after.allocations, before.allocations)
+    EXPECT_EQ(middle.allocations, before.allocations)
         << "operator new allocations not freed after " << kCycles << " reloads";
-    if (before.heapBytes && after.heapBytes) {
-        // The C library's loader grows a few tables of its own in steps over
-        // the first hundreds of loads (under 2 KiB in all); anything kept per
-        // reload is 16 bytes or more, the smallest block the heap hands out.
-        EXPECT_LT(*after.heapBytes, *before.heapBytes + 8 * kCycles)
-            << "heap bytes in use: " << *before.heapBytes << " before, " << *after.heapBytes
-            << " after " << kCycles << " reloads";
+    EXPECT_EQ(after.allocations, middle.allocations)
+        << "operator new allocations not freed after " << kCycles << " more reloads";
+    if (before.heapBytes && middle.heapBytes && after.heapBytes) {
+        // Anything kept per reload is 16 bytes or more, the smallest block
+        // the heap hands out.
+        const std::size_t limit = 8 * kCycles;
+        const std::size_t first =
+            *middle.heapBytes - std::min(*middle.heapBytes, *before.heapBytes);
+        const std::size_t second = *after.heapBytes - std::min(*after.heapBytes, *middle.heapBytes);
+        EXPECT_LT(std::min(first, second), limit)
+            << "heap bytes in use: " << *before.heapBytes << " before, " << *middle.heapBytes
+            << " after " << kCycles << " reloads, " << *after.heapBytes << " after " << kCycles
+            << " more";
     }
     EXPECT_EQ(session.host().findVariable("aCommand1")->value(), "boost_power 1+lt");
 }
