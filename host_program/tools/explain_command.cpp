@@ -1,14 +1,16 @@
 #include "tools/explain_command.h"
 
+#include <algorithm>
+#include <set>
 #include <string>
 
 #include "console/command_args.h"
 #include "console/failure.h"
 #include "stickweaver/templates/console_names.h"
+#include "tools/check_settings.h"
 #include "tools/explain.h"
 
 namespace host_program {
-namespace {
 
 // The settings as the plug-in reads them: a bound int or bool.
 DeliverySettings consoleSettings(const host::HostModel& host) {
@@ -29,26 +31,69 @@ DeliverySettings consoleSettings(const host::HostModel& host) {
     return settings;
 }
 
+sw::checker::CheckSettings consoleCheckSettings(const host::HostModel& host) {
+    sw::checker::CheckSettings settings = checkSettings(consoleSettings(host).variable);
+    std::set<std::string, std::less<>> commands;
+    for (const host::HostModel::CommandInfo& command : host.commands()) {
+        commands.insert(command.name);
+    }
+    // A line that names a console command runs it, as its author meant.
+    settings.variableKnown = [variableKnown = settings.variableKnown,
+                              commands = std::move(commands)](std::string_view name) {
+        return commands.count(name) != 0 || variableKnown(name);
+    };
+    return settings;
+}
+
+bool templateArgument(const host::HostModel& host, const CommandArgs& args,
+                      std::string* templateText, std::string* err,
+                      std::optional<std::size_t>* slot) {
+    const bool loneNumber =
+        args.size() == 1 && !args[0].empty() &&
+        std::all_of(args[0].begin(), args[0].end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!loneNumber) {
+        *templateText = joinWords(args);
+        return true;
+    }
+    if (args[0].size() != 1 || args[0][0] == '0') {
+        return fail(err, "no template slot " + args[0] +
+                             ": slots are 1 to 9 (a template of digits alone is never sent)");
+    }
+    const auto index = static_cast<std::size_t>(args[0][0] - '1');
+    const std::string name = sw::templateSlotName(index);
+    const auto variable = host.findVariable(name);
+    if (!variable) {
+        return fail(err, "no variable " + name + ": is the plug-in loaded?");
+    }
+    *templateText = variable->value();
+    if (slot != nullptr) {
+        *slot = index;
+    }
+    return true;
+}
+
+namespace {
+
 bool explain(Console& console, FollowedPlugin& plugin, const CommandArgs& args, std::string* err) {
     host::HostModel& host = console.host();
     if (args.empty()) {
         return fail(err, "usage: explain SLOT (1 to 9) | explain \"TEMPLATE\"");
     }
     std::string templateText;
-    if (args.size() == 1 && args[0].size() == 1 && args[0][0] >= '1' && args[0][0] <= '9') {
-        const std::string name = sw::templateSlotName(static_cast<std::size_t>(args[0][0] - '1'));
-        const auto variable = host.findVariable(name);
-        if (!variable) {
-            return fail(err, "no variable " + name + ": is the plug-in loaded?");
-        }
-        templateText = variable->value();
-    } else {
-        templateText = joinWords(args);
+    if (!templateArgument(host, args, &templateText, err)) {
+        return false;
     }
-    const Explanation explanation =
-        explainTemplate(templateText, plugin.values(), consoleSettings(host));
+    const DeliverySettings settings = consoleSettings(host);
+    const Explanation explanation = explainTemplate(templateText, plugin.values(), settings);
     for (const auto& line : explanationLines(templateText, plugin.valuesSource(), explanation,
                                              gateWords(plugin.gateNow()))) {
+        console.output().info(line);
+    }
+    if (templateText.empty()) {
+        return true;
+    }
+    for (const auto& line :
+         checkLines(sw::checker::checkTemplate(templateText, consoleCheckSettings(host)))) {
         console.output().info(line);
     }
     return true;

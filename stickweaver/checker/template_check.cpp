@@ -91,10 +91,17 @@ void valueFindings(TextView templateText, const TemplateRange& range,
 void verdictFindings(TextView templateText, const TemplateRange& range,
                      const VerdictTallies& tallies, std::vector<Finding>& findings) {
     for (const auto& [key, tally] : tallies) {
+        const std::size_t position = positionOfWord(templateText, *tally.readings.first, 1);
+        // A value that is not a number or infinite is found as such already.
+        if (key.first == HostVerdict::Kind::Refused &&
+            (hasFinding(findings, "not-a-number", position) ||
+             hasFinding(findings, "infinite", position))) {
+            continue;
+        }
         const char* name = key.first == HostVerdict::Kind::Refused   ? "host-refuses"
                            : key.first == HostVerdict::Kind::Clamped ? "host-clamps"
                                                                      : "host-converts";
-        addFinding(findings, {positionOfWord(templateText, *tally.readings.first, 1), name,
+        addFinding(findings, {position, name,
                               readingsPhrase(tally.readings, range) + " the value set into " +
                                   tally.name + " is not taken as sent: " + tally.words});
     }

@@ -81,7 +81,13 @@ private:
             return {};
         }
         const std::size_t first = at(word, 0);
-        const std::size_t last = at(word, word.length - 1);
+        std::size_t last = at(word, word.length - 1);
+        // A word that ends in a name's number ends with the whole name.
+        if (wordByteFromName(word, word.length - 1)) {
+            while (last + 1 < template_.size() && isWordByte(template_[last + 1])) {
+                ++last;
+            }
+        }
         return last >= first ? template_.substr(first, last - first + 1) : TextView();
     }
 
