@@ -120,7 +120,7 @@ TEST(TemplateCheckTest, UnknownTargetsAndTheHostsVerdictOnlyWhereTheCallerKnows)
     EXPECT_EQ(namesAndPositions(sw::checker::checkTemplate("boost_powr lt", settings).findings),
               (std::vector<NamedAt>{{"unknown-variable", 0}}));
     const auto clamped = sw::checker::checkTemplate("boost_power lt*2", settings);
-    EXPECT_EQ(namesAndPositions(clamped.findings), (std::vector<NamedAt>{{"host-clamps", 12}}));
+    ASSERT_EQ(namesAndPositions(clamped.findings), (std::vector<NamedAt>{{"host-clamps", 12}}));
     EXPECT_NE(clamped.findings[0].sentence.find("at 128 of 256 readings"), std::string::npos)
         << clamped.findings[0].sentence;
     EXPECT_TRUE(sw::checker::checkTemplate("boost_powr lt", {}).findings.empty());
