@@ -137,8 +137,9 @@ public:
         ++range_.readings;
         bool worked = false;
         record_.clear();
-        const Text* line = line_.yieldWhenChanged(
-            template_, substitutionValues(readingsFromGamepad(pad)), record_, &worked);
+        const Text* line =
+            line_.yieldWhenChanged(template_, substitutionValues(readingsFromGamepad(pad)), record_,
+                                   &workedFrom_, &worked);
         if (line == nullptr) {
             range_.notSent.add(pad);
             return;
@@ -247,6 +248,7 @@ private:
     TemplateRange& range_;
     TemplateLine line_;
     LineRecord record_;
+    Text workedFrom_;
     std::vector<Sent> sent_;
     bool fails_ = false;
     bool directSet_ = false;

@@ -52,19 +52,21 @@ public:
 
     // The observed yield for a sweep over many readings: the line is worked
     // out (and observer told) only when the substituted text differs from
-    // the one it was last worked out from here; *worked says whether it was.
-    // A TemplateLine asked this way is asked only this way.
+    // *workedFrom, the one it was last worked out from, which the caller
+    // keeps (so a slot of the module's frame carries nothing for sweeps);
+    // *worked says whether it was. A TemplateLine asked this way is asked
+    // only this way.
     const Text* yieldWhenChanged(TextView templateText, const SubstitutionValues& values,
-                                 PipelineObserver& observer, bool* worked) {
+                                 PipelineObserver& observer, Text* workedFrom, bool* worked) {
         const Text* substitutedText = substitute(templateText, values);
         *worked = false;
         if (substitutedText == nullptr) {
             return nullptr;
         }
-        if (!lineCurrent_ || *substitutedText != workedFrom_) {
+        if (!lineCurrent_ || *substitutedText != *workedFrom) {
             lineCurrent_ = false;
             evaluateCommandLine(*substitutedText, line_, evaluation_, observer);
-            workedFrom_ = *substitutedText;
+            *workedFrom = *substitutedText;
             lineCurrent_ = true;
             *worked = true;
         }
@@ -101,7 +103,6 @@ private:
     // unless working it out failed last time.
     Text line_;
     bool lineCurrent_ = false;
-    Text workedFrom_;  // yieldWhenChanged's last substituted text
 };
 
 }  // namespace sw
