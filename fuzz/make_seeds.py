@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpora in fuzz/corpus/<target>/ from the texts the tests
 and examples already use: the string literals of the template and dispatch
-tests, and the templates that the example and host-program scripts type.
+tests, the templates that the example and host-program scripts type, and
+the tapes of the host-program tests and of the tape format's tests.
 
 The seeds are committed; run this again after those tests change:
     python3 fuzz/make_seeds.py
@@ -95,6 +96,28 @@ def dispatch_seed(templates, rng) -> bytes:
     return front + bytes(rng.randrange(256) for _ in range(96))
 
 
+# The names settings_rewrite_fuzzer picks from, in its order.
+SETTINGS_NAMES = [b"aCommand1", b"aCommand2", b"stickweaver_LogMode", b"a"]
+
+
+def settings_seed(values, file: bytes) -> bytes:
+    # A count, then for each value a byte for its name and one for its
+    # length, then its bytes; the rest is the file.
+    seed = bytes([len(values)])
+    for name, value in values:
+        seed += bytes([SETTINGS_NAMES.index(name), len(value)]) + value
+    return seed + file
+
+
+def settings_files(paths) -> list[bytes]:
+    files = []
+    for path in paths:
+        for text in cpp_literals(path):
+            if b"\n" in text or b"aCommand" in text or text.startswith(b"\xef\xbb\xbf"):
+                files.append(text)
+    return unique(files)
+
+
 def main() -> None:
     tests = ROOT / "tests"
     scripts = sorted((tests / "host_program" / "scripts").glob("*.txt"))
@@ -129,6 +152,31 @@ def main() -> None:
     groups += [[b"boost_power lt*2", b"steer lslr", b"sens ltx", b"fov 60+rt*50",
                 b"echo lt", b"lt", b"boost_power 1", b"2(3)", b"stickweaver_LogMode bt+2"]]
     write_seeds("dispatch_fuzzer", [dispatch_seed(g, rng) for g in groups for _ in range(3)])
+
+    host_tests = tests / "host_program"
+    files = settings_files([host_tests / "settings_text_test.cpp",
+                            host_tests / "settings_file_test.cpp",
+                            host_tests / "config_file_test.cpp"])
+    files += [b"", b"\xef\xbb\xbf", b"aCommand1 \"echo lt\"\r\naCommand1 \"x\" // note\r\n"]
+    value_sets = [
+        [(b"aCommand1", b"boost_power lt*2")],
+        [(b"aCommand1", b"echo new one lt"), (b"stickweaver_LogMode", b"2")],
+        [(b"aCommand2", b""), (b"a", b"x // y; z")],
+        [(b"aCommand1", b"say \"hi\""), (b"aCommand2", b"  two  blanks ")],
+        [],
+    ]
+    write_seeds("settings_rewrite_fuzzer",
+                [settings_seed(v, f) for f in files if len(f) <= LONGEST for v in value_sets])
+    # Tapes: the host tests' own, and the texts of the format's tests.
+    tapes = [t.read_bytes() for t in sorted((tests / "host_program" / "scripts" / "files")
+                                            .glob("*.tape"))]
+    tapes += [t for t in cpp_literals(tests / "tape" / "tape_format_test.cpp")
+              if t.startswith(b"stickweaver tape")]
+    tapes += [b"stickweaver tape 1\nslot 3\nrate 59.94\n255 0 -32768 32767 -1 1\n= 5\n-\n= 2\n"
+              b"0 0 0 0 0 0 # rest\n",
+              b"stickweaver tape 1\r\nslot 0\r\nrate 120\r\n1 2 3 4 5 6\r\n",
+              b"stickweaver tape 1\nslot 0\nrate 120\n0 0 0 0 0 0\n= 4999\n"]
+    write_seeds("tape_fuzzer", tapes)
 
 
 if __name__ == "__main__":

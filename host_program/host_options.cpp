@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -24,11 +23,11 @@ constexpr const char* kDescription =
 constexpr const char* kFooter =
     "Errors go to standard error as \"error: FILE:LINE: what failed and why\".\n"
     "Exit codes: 0 success, 1 a failed line, start-up, save or write, 2 an\n"
-    "unusable command line or settings file, 128+N ended by signal N. Ctrl-C\n"
-    "stops frames N, exec and scripts at their next frame or line; SIGTERM,\n"
-    "SIGHUP and SIGQUIT (Ctrl-\\) save and leave. No line may be longer than\n"
-    "1 MiB. Type \"help\" at the console for its commands; \"man stickweaver-host\"\n"
-    "has the whole reference.";
+    "unusable command line, settings file or tape, 128+N ended by signal N\n"
+    "(--compare: see there). Ctrl-C stops frames N, exec, scripts and tapes at\n"
+    "their next frame or line; SIGTERM, SIGHUP and SIGQUIT (Ctrl-\\) save and\n"
+    "leave. No line may be longer than 1 MiB. Type \"help\" at the console for\n"
+    "its commands; \"man stickweaver-host\" has the whole reference.";
 
 bool parseRate(const std::string& text, double* rate, std::string* err) {
     double value = 0.0;
@@ -65,6 +64,7 @@ public:
 // repeat is refused in the host's words rather than the parser's.
 struct OptionWords {
     std::vector<std::string> script;
+    std::vector<std::string> tape;
     std::vector<std::string> configFile;
     std::vector<std::string> moduleFolder;
     std::vector<std::string> rate;
@@ -102,13 +102,31 @@ std::unique_ptr<CLI::App> describeCommandLine(HostOptions& options, OptionWords&
         ->type_name("FILE")
         ->allow_extra_args(false)
         ->check(kNotEmpty);
+    app->add_option("--tape", words.tape,
+                    "play the tape FILE to its end and leave: it plays into a virtual pad in the "
+                    "slot it was taken from, the plug-in locked to that slot, in free play unless "
+                    "the --exec files set another state, one tape frame a frame as fast as they "
+                    "run; nothing is read from standard input and no settings file is written, so "
+                    "two runs print the same bytes (with --trace, a golden file of deliveries)")
+        ->type_name("FILE")
+        ->allow_extra_args(false)
+        ->check(kNotEmpty);
+    app->add_option("--compare", options.compare,
+                    "run the --tape through the templates of A and of B, each in a fresh plug-in "
+                    "(the --load modules, or stickweaver from the module folder), and print only "
+                    "the frames where their deliveries differ, side by side; exit 0 when they "
+                    "never differ, 1 when they do, 2 on an error")
+        ->type_name("A B")
+        ->expected(2)
+        ->allow_extra_args(false)
+        ->check(kNotEmpty);
     auto* noConfig =
         app->add_flag("--no-config", options.noConfig, "no settings file (and no history file)");
     app->add_option("--config", words.configFile,
                     "the settings file: console lines run at start; a save rewrites only the "
                     "values of the plug-ins' saved variables and keeps every other byte "
-                    "(interactive default: ~/.config/stickweaver/host.cfg; scripts have none "
-                    "unless named)")
+                    "(interactive default: $XDG_CONFIG_HOME/stickweaver/host.cfg, or "
+                    "~/.config/...; scripts have none unless named)")
         ->type_name("FILE")
         ->allow_extra_args(false)
         ->check(kNotEmpty)
@@ -160,12 +178,30 @@ bool onlyValue(const std::vector<std::string>& given, const char* option,
     return true;
 }
 
+// The tape's options go with it, and with what a tape's run leaves out.
+bool tapeOptionsFit(const HostOptions& options, std::string* err) {
+    if (!options.compare.empty() && !options.tape) {
+        return fail(err, "--compare needs a tape to run through both: --tape FILE");
+    }
+    if (options.tape && options.script) {
+        return fail(err,
+                    "--tape and --script are two ways to run; give one (a script may say 'pad "
+                    "play')");
+    }
+    if (options.tape && options.configFile) {
+        return fail(err,
+                    "--tape runs write no settings file; give settings to read with --exec FILE");
+    }
+    return true;
+}
+
 // Moves the checked words into options.
 bool applyWords(const OptionWords& words, HostOptions* options, std::string* err) {
     std::optional<std::string> configFile;
     std::optional<std::string> moduleFolder;
     std::optional<std::string> rate;
     if (!onlyValue(words.script, "--script", &options->script, err) ||
+        !onlyValue(words.tape, "--tape", &options->tape, err) ||
         !onlyValue(words.configFile, "--config", &configFile, err) ||
         !onlyValue(words.moduleFolder, "--module-dir", &moduleFolder, err) ||
         !onlyValue(words.rate, "--rate", &rate, err) ||
@@ -184,7 +220,7 @@ bool applyWords(const OptionWords& words, HostOptions* options, std::string* err
     if (options->knownVariables && !options->check) {
         return fail(err, "--known-variables goes with --check FILE");
     }
-    return true;
+    return tapeOptionsFit(*options, err);
 }
 
 }  // namespace
@@ -218,21 +254,6 @@ std::string hostUsage() {
 
 std::string hostVersion() {
     return std::string("stickweaver-host ") + STICKWEAVER_VERSION;
-}
-
-std::filesystem::path defaultConfigFile() {
-#if defined(_WIN32)
-    if (const char* appData = std::getenv("APPDATA"); appData && *appData) {
-        return std::filesystem::path(appData) / "stickweaver" / "host.cfg";
-    }
-#endif
-    if (const char* configHome = std::getenv("XDG_CONFIG_HOME"); configHome && *configHome) {
-        return std::filesystem::path(configHome) / "stickweaver" / "host.cfg";
-    }
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return std::filesystem::path(home) / ".config" / "stickweaver" / "host.cfg";
-    }
-    return "stickweaver-host.cfg";
 }
 
 }  // namespace host_program

@@ -11,6 +11,8 @@ struct HostOptions {
     std::optional<std::string> script;  // --script FILE ("-" for standard input)
     std::vector<std::string> loads;     // --load MODULE, in order
     std::vector<std::string> execs;     // --exec FILE, before the console starts
+    std::optional<std::string> tape;    // --tape FILE: play it to its end and leave
+    std::vector<std::string> compare;   // --compare A B: the two files, or none
     std::optional<std::filesystem::path> configFile;
     bool noConfig = false;
     std::optional<std::filesystem::path> moduleFolder;
@@ -33,9 +35,5 @@ std::string hostUsage();
 
 // The --version line: the program's name and the project's version.
 std::string hostVersion();
-
-// Where the settings file lives when none is named: the user's configuration
-// folder.
-std::filesystem::path defaultConfigFile();
 
 }  // namespace host_program

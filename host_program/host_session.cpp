@@ -24,7 +24,7 @@ HostSession::HostSession(const SessionSettings& settings)
       registry_(host_, output_, calls_, faults_, settings.moduleFolder),
       trace_(output_, [this](host::OwnerId owner) { return registry_.nameOf(owner); }),
       game_(console_, calls_, [this] { return settings_.quitRequested(); }),
-      controllers_(console_),
+      controllers_(console_, settings.framesPerSecond),
       followed_(
           *host_, [this] { return registry_.isLoaded(kFollowedPlugin); },
           [this] { return game_.playbackRunning(); }),
@@ -55,10 +55,13 @@ HostSession::HostSession(const SessionSettings& settings)
         }
         return settings_.applyWaiting();
     });
+    // The tapes play their frame and the recordings read their slots before
+    // the follower starts its record of what the plug-in is served.
+    calls_.addBeforeFrame([this] { controllers_.beforeFrame(); });
     calls_.addBeforeFrame([this] { followed_.beforeFrame(); });
     // First, before anything else after the frame can ask the controllers.
     calls_.addAfterFrame([this] { followed_.afterFrame(); });
-    calls_.addAfterFrame([this] { controllers_.noticeHotPlug(); });
+    calls_.addAfterFrame([this] { controllers_.afterFrame(); });
     registerCommands();
 }
 

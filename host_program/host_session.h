@@ -27,6 +27,8 @@ struct SessionSettings {
     // One that has passed usableSettingsFile.
     std::optional<std::filesystem::path> configFile;
     bool trace = false;
+    // The rate of the frames, as tapes recorded in this run say they were taken.
+    double framesPerSecond = 120.0;
     // The interactive console: quit saves the settings first and, when they
     // were not written where they belong, stays open until asked again.
     bool confirmUnsavedQuit = false;

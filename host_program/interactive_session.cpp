@@ -1,6 +1,7 @@
 #include "interactive_session.h"
 
 #include <chrono>
+#include <utility>
 
 #include "console/command_args.h"
 #include "console/interrupts.h"
@@ -20,20 +21,25 @@ constexpr auto kMaxLag = std::chrono::milliseconds(250);
 
 void registerInteractiveCommands(HostSession& session, LiveView& live, bool& paused) {
     Console& console = session.console();
+    ConsoleOutput& output = session.output();
     console.addCommand("pause", "Stop the frame loop (frames N still steps)",
-                       [&paused](const CommandArgs& args, std::string* err) {
+                       [&paused, &output](const CommandArgs& args, std::string* err) {
                            if (!expectArgCount(args, 0, 0, "pause", err)) {
                                return false;
                            }
-                           paused = true;
+                           if (std::exchange(paused, true)) {
+                               output.info("the frame loop is paused already (resume starts it)");
+                           }
                            return true;
                        });
     console.addCommand("resume", "Start the frame loop again",
-                       [&paused](const CommandArgs& args, std::string* err) {
+                       [&paused, &output](const CommandArgs& args, std::string* err) {
                            if (!expectArgCount(args, 0, 0, "resume", err)) {
                                return false;
                            }
-                           paused = false;
+                           if (!std::exchange(paused, false)) {
+                               output.info("the frame loop runs already");
+                           }
                            return true;
                        });
     console.addCommand("live", "Show the controller values and each slot's last line live (on/off)",
@@ -75,6 +81,20 @@ std::function<Completion(std::string_view)> completerFor(HostSession& session,
     };
 }
 
+// The former history file, when the history is to be carried over from it:
+// there is one and no history in its new place yet.
+std::filesystem::path historyToCarryOver(const std::filesystem::path& history,
+                                         const std::filesystem::path& former) {
+    std::error_code unknown;
+    if (history.empty() || former.empty() ||
+        std::filesystem::symlink_status(history, unknown).type() !=
+            std::filesystem::file_type::not_found ||
+        !std::filesystem::is_regular_file(former, unknown)) {
+        return {};
+    }
+    return former;
+}
+
 // Runs the lines typed so far; false once the console is to close.
 bool runTypedLines(HostSession& session, Terminal& terminal) {
     while (auto line = terminal.nextLine()) {
@@ -105,6 +125,9 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
     session.output().setWriter(
         [&terminal](std::string_view line, bool isError) { terminal.print(line, isError); });
     terminal.setCompleter(completerFor(session, settings.moduleFolder));
+    for (const std::string& note : settings.notes) {
+        session.output().info(note);
+    }
     std::filesystem::path historyFile = settings.historyFile;
     if (const auto kind = historyFile.empty() ? std::nullopt : notARegularFile(historyFile)) {
         session.output().error(historyFile.string() + " is " + *kind +
@@ -112,8 +135,15 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
                                "saved to it");
         historyFile.clear();
     }
+    const std::filesystem::path carriedFrom =
+        historyToCarryOver(historyFile, settings.formerHistoryFile);
+    if (!carriedFrom.empty()) {
+        session.output().info("the history moves from " + carriedFrom.string() + " to " +
+                              historyFile.string());
+    }
     if (!historyFile.empty()) {
-        terminal.setHistory(readHistory(historyFile, session.output()));
+        terminal.setHistory(
+            readHistory(carriedFrom.empty() ? historyFile : carriedFrom, session.output()));
     }
 
     if (settings.atStart) {
@@ -156,8 +186,11 @@ int runInteractive(HostSession& session, Terminal& terminal, const InteractiveSe
         live.refresh();
     }
     live.switchOff();
-    if (!historyFile.empty()) {
-        writeHistory(historyFile, terminal.history(), session.output());
+    // The old history goes only once the new file holds it.
+    if (!historyFile.empty() && writeHistory(historyFile, terminal.history(), session.output()) &&
+        !carriedFrom.empty()) {
+        std::error_code kept;
+        std::filesystem::remove(carriedFrom, kept);
     }
     if (leaving()) {
         session.output().info("leaving on " + stopCause());

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "host_session.h"
 #include "terminal/terminal.h"
@@ -14,6 +16,12 @@ struct InteractiveSettings {
     std::function<void()> atStart;
     // The history file; empty for none.
     std::filesystem::path historyFile;
+    // Where an earlier version kept the history: while historyFile does not
+    // exist, the history is read from here, and once it is written to
+    // historyFile this one goes.
+    std::filesystem::path formerHistoryFile;
+    // Said first, once the console is on the terminal (where the files go).
+    std::vector<std::string> notes;
     // Where "load" looks for modules, for Tab.
     std::filesystem::path moduleFolder;
 };

@@ -20,36 +20,18 @@
 #include "script_runner.h"
 #include "settings/config_file.h"
 #include "settings_check.h"
+#include "start_up.h"
+#include "tape_compare.h"
+#include "tape_run.h"
 #include "terminal/standard_streams.h"
 #include "terminal/terminal.h"
+#include "user_files.h"
 
 namespace {
 
 using namespace host_program;
 
 constexpr const char* kStandardInputName = "<stdin>";
-
-// Reads the settings file, loads the modules named on the command line and
-// runs the --exec files; false when any of it failed (and said why).
-bool startUp(HostSession& session, const HostOptions& options) {
-    bool succeeded = session.readConfig();
-    const auto reported = [&session](bool done, const std::string& err) {
-        if (!done && !err.empty()) {
-            session.output().error(err);
-        }
-        return done;
-    };
-    for (const auto& module : options.loads) {
-        std::string err;
-        succeeded = reported(session.registry().load(module, &err), err) && succeeded;
-    }
-    for (const auto& file : options.execs) {
-        std::string err;
-        succeeded = reported(session.exec(file, &err), err) && succeeded;
-    }
-    session.finishStart();
-    return succeeded;
-}
 
 int runScriptMode(HostSession& session, const HostOptions& options) {
     ScriptSettings settings;
@@ -58,10 +40,6 @@ int runScriptMode(HostSession& session, const HostOptions& options) {
     const std::string name = options.script.value_or("-");
     settings.name = name == "-" ? kStandardInputName : name;
     if (name == "-") {
-        if (standardInputClosed()) {
-            session.output().error("cannot read the script from standard input: it is closed");
-            return 2;
-        }
         return runScript(session, *standardInputLines(), settings);
     }
     std::unique_ptr<LineReader> reader;
@@ -96,25 +74,44 @@ bool usableFiles(const HostOptions& options, const SessionSettings& settings, st
 
 int run(const HostOptions& options) {
     catchInterrupts();
-    const bool scriptMode = options.script.has_value() || !standardInputIsTerminal();
+    // A tape's run reads nothing from standard input, terminal or not.
+    const bool tapeMode = options.tape.has_value();
+    const bool scriptMode = !tapeMode && (options.script.has_value() || !standardInputIsTerminal());
+    if (scriptMode && options.script.value_or("-") == "-" && standardInputClosed()) {
+        ConsoleOutput().error(
+            "standard input is closed, so there is no script to read (name one with --script "
+            "FILE)");
+        return 2;
+    }
     SessionSettings settings;
     settings.moduleFolder = options.moduleFolder.value_or(defaultModuleFolder());
     settings.trace = options.trace;
-    settings.confirmUnsavedQuit = !scriptMode;
+    settings.framesPerSecond = options.framesPerSecond;
+    settings.confirmUnsavedQuit = !scriptMode && !tapeMode;
+    // A settings file named on the command line keeps its history beside it.
+    UserFiles files;
     if (options.configFile) {
         settings.configFile = options.configFile;
-    } else if (!options.noConfig && !scriptMode) {
-        settings.configFile = defaultConfigFile();
+        files.history = options.configFile->parent_path() / "host.history";
+    } else if (!options.noConfig && !scriptMode && !tapeMode) {
+        files = defaultUserFiles();
+        settings.configFile = files.settings;
     }
     std::string err;
     if (!usableFiles(options, settings, &err)) {
         ConsoleOutput().error(err);
         return 2;
     }
+    if (!options.compare.empty()) {
+        return runCompare(options, settings);
+    }
     HostSession session(settings);
 
+    if (tapeMode) {
+        return runTape(session, options);
+    }
     if (scriptMode) {
-        if (!startUp(session, options)) {
+        if (!startUp(session, options.loads, options.execs)) {
             session.output().error("start-up failed; the script does not run");
             session.shutdown();
             return scriptExitCode(1, true);
@@ -127,10 +124,10 @@ int run(const HostOptions& options) {
     InteractiveSettings interactive;
     interactive.framesPerSecond = options.framesPerSecond;
     interactive.moduleFolder = settings.moduleFolder;
-    if (settings.configFile) {
-        interactive.historyFile = settings.configFile->parent_path() / "host.history";
-    }
-    interactive.atStart = [&session, &options] { startUp(session, options); };
+    interactive.historyFile = files.history.value_or(std::filesystem::path());
+    interactive.formerHistoryFile = files.formerHistory.value_or(std::filesystem::path());
+    interactive.notes = files.notes;
+    interactive.atStart = [&session, &options] { startUp(session, options.loads, options.execs); };
     return runInteractive(session, *terminal, interactive);
 }
 

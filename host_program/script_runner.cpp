@@ -29,6 +29,8 @@ int runScript(HostSession& session, LineReader& in, const ScriptSettings& settin
         output.error(why);
     };
     if (workShouldStop() && lastLine == 0) {
+        // No line to name: the script as a whole.
+        const ConsoleOutput::Place place(output, settings.name);
         output.error("the script does not run: " + stopCause());
         return stopExitCode();
     }

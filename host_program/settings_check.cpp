@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/line_comment.h"
 #include "console/read_lines.h"
 #include "host/console_line.h"
 #include "stickweaver/checker/template_check.h"
@@ -86,8 +87,10 @@ public:
             }
             return true;
         }
+        // Read as the host reads the settings file: a comment is no part of a value.
         host::ConsoleLineSources sources;
-        const host::ConsoleLine parsed = host::splitConsoleLine(line.text, &sources);
+        const host::ConsoleLine parsed =
+            host::splitConsoleLine(withoutComment(line.text), &sources);
         if (parsed.unterminatedQuote) {
             const ConsoleOutput::Place place = output_.at(file_, number);
             output_.error("unterminated quote: the host runs nothing of this line");
@@ -135,18 +138,22 @@ bool readFile(const std::string& file, ConsoleOutput& output,
 // list takes.
 bool readKnown(const std::string& file, ConsoleOutput& output, web::KnownVariables* known) {
     std::string entries;
-    if (!readFile(file, output, [&entries](const InputLine& line, std::size_t) {
+    std::vector<std::size_t> fileLines;  // the file's line of each entry
+    if (!readFile(file, output, [&entries, &fileLines](const InputLine& line, std::size_t number) {
             if (!isBlankOrComment(line.text)) {
                 entries += line.text + "\n";
+                fileLines.push_back(number);
             }
             return true;
         })) {
         return false;
     }
-    std::string error;
+    web::KnownVariableError error;
     std::optional<web::KnownVariables> read = web::readKnownVariables(entries, error);
     if (!read) {
-        output.error(file + ": " + error);
+        const std::size_t line = error.line < fileLines.size() ? fileLines[error.line] : 0;
+        const ConsoleOutput::Place place = output.at(file, line);
+        output.error(error.text);
         return false;
     }
     *known = std::move(*read);

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 # Google Benchmark is in the base set; muparser is the evaluator's yardstick.
 scripts/install-deps.sh libbenchmark-dev libmuparser-dev
 
-benchmarks=(bench_frame bench_evaluator bench_growth bench_templates)
+benchmarks=(bench_frame bench_evaluator bench_growth bench_templates bench_tape)
 
 cmake --preset release </dev/null
 cmake --build --preset release -j "$(nproc)" --target "${benchmarks[@]}" </dev/null

@@ -48,6 +48,16 @@
       }
     }
 
+    // The pipeline was started afresh after a failure: it has forgotten the
+    // lines it delivered and counts its frames from 1 again. The lines kept
+    // so far stay, with a line that says where the new count starts.
+    function restarted(why) {
+      if (!running) return;
+      lines.push(`[the template pipeline failed (${why}) and was started afresh: frames count from 1 again]`);
+      frames = 0;
+      show();
+    }
+
     function showCounter() {
       const text = (running ? "running, " : "stopped, ") + frames + " active frames";
       if (text !== counterText) counter.textContent = counterText = text;
@@ -72,7 +82,7 @@
       }
     }
 
-    return { start, stop, record, show, isRunning: () => running, lines: () => lines.slice() };
+    return { start, stop, record, show, restarted, isRunning: () => running, lines: () => lines.slice() };
   }
 
   window.swPlayground.makeDeliveryTrace = makeDeliveryTrace;

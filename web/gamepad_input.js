@@ -43,18 +43,25 @@
     };
   }
 
-  // The first connected pad in the standard mapping, with the slot the browser
-  // gives it; null when there is none.
-  function readController() {
+  // The pads the browser shows: the first connected one in the standard
+  // mapping as controller ({slot, id, pad}, the slot the browser gives it),
+  // and the first connected one in another mapping, which the page cannot
+  // read, as unreadable ({slot, id, mapping}); null where there is none.
+  function readControllers() {
     const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    let controller = null;
+    let unreadable = null;
     for (const gamepad of pads) {
-      if (gamepad && gamepad.connected && gamepad.mapping === "standard") {
-        return { slot: gamepad.index, id: gamepad.id, pad: padFromGamepad(gamepad) };
+      if (!gamepad || !gamepad.connected) continue;
+      if (gamepad.mapping === "standard") {
+        controller = controller || { slot: gamepad.index, id: gamepad.id, pad: padFromGamepad(gamepad) };
+      } else {
+        unreadable = unreadable || { slot: gamepad.index, id: gamepad.id, mapping: gamepad.mapping };
       }
     }
-    return null;
+    return { controller, unreadable };
   }
 
   window.swPlayground = window.swPlayground || {};
-  window.swPlayground.gamepad = { readController, padFromGamepad, axisUnits, triggerUnits };
+  window.swPlayground.gamepad = { readControllers, padFromGamepad, axisUnits, triggerUnits };
 })();

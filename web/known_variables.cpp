@@ -81,9 +81,10 @@ std::optional<std::pair<std::string, KnownVariable>> readEntry(std::string_view 
 
 }  // namespace
 
-std::optional<KnownVariables> readKnownVariables(std::string_view lines, std::string& error) {
+std::optional<KnownVariables> readKnownVariables(std::string_view lines,
+                                                 KnownVariableError& error) {
     KnownVariables variables;
-    while (!lines.empty()) {
+    for (std::size_t line = 0; !lines.empty(); ++line) {
         const std::size_t end = std::min(lines.find('\n'), lines.size());
         const std::string_view entry = lines.substr(0, end);
         lines.remove_prefix(std::min(end + 1, lines.size()));
@@ -93,7 +94,8 @@ std::optional<KnownVariables> readKnownVariables(std::string_view lines, std::st
         std::string why;
         auto named = readEntry(entry, why);
         if (!named) {
-            error = "known variable '" + std::string(entry) + "': " + why;
+            error.line = line;
+            error.text = "known variable '" + std::string(entry) + "': " + why;
             return std::nullopt;
         }
         variables.insert_or_assign(std::move(named->first), named->second);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,9 +22,16 @@ struct KnownVariable {
 
 using KnownVariables = std::map<std::string, KnownVariable, std::less<>>;
 
+// An entry that does not read: its line, counted from 0, and what is wrong
+// with it, the entry quoted.
+struct KnownVariableError {
+    std::size_t line = 0;
+    std::string text;
+};
+
 // The variables of a list of entries, one a line; blank lines are skipped.
 // On an entry that does not read as the shape, nullopt, and error says which
 // and why.
-std::optional<KnownVariables> readKnownVariables(std::string_view lines, std::string& error);
+std::optional<KnownVariables> readKnownVariables(std::string_view lines, KnownVariableError& error);
 
 }  // namespace web

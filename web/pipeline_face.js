@@ -1,30 +1,88 @@
 // The one place where the page calls the template pipeline, which runs as
 // WebAssembly. Every value, text, route, reason and delivery decision comes
-// from there; this file passes the arguments in and turns the answers into
-// objects.
+// from there; this file checks the arguments (call_checks.js), passes them
+// in and turns the answers into objects. When the WebAssembly fails, it is
+// started afresh and given what the page had given it: the call that failed
+// throws a PipelineFailure, and the next one runs on the fresh pipeline.
 "use strict";
 
 (function () {
-  let pipeline = null;
-  // The module's console names: its template slots and the settings.
-  let names = null;
+  const checks = window.swPlayground.callChecks;
 
-  const ready = createStickweaverPipeline().then((module) => {
-    pipeline = module;
-    names = call("sw_console_names", []);
-    face.slotNames = names.slots;
-    face.slotCount = names.slots.length;
-    face.settingNames = { forceExecute: names.forceExecute, logMode: names.logMode };
-    face.valueNames = names.values.map((value) => value.name);
-    face.valueLows = names.values.map((value) => value.low);
-  });
-
-  function call(name, args) {
-    if (!pipeline) {
-      throw new Error("the template pipeline has not loaded yet: await stickweaver.ready");
+  // A failure inside the WebAssembly (a trap, an abort, an answer that does
+  // not read): the pipeline that failed is gone, a fresh one runs.
+  class PipelineFailure extends Error {
+    constructor(message) {
+      super(message);
+      this.name = "PipelineFailure";
     }
-    const types = args.map((arg) => (typeof arg === "string" ? "string" : "number"));
-    return JSON.parse(pipeline.ccall(name, "string", types, args));
+  }
+
+  let pipeline = null;
+  // The module's console names: its template slots, the settings, the values
+  // and the line limit. They are compiled in: a fresh pipeline has the same.
+  let names = null;
+  // What the page gave the pipeline, for a fresh one: each slot's template in
+  // bytes.
+  let templatesGiven = [];
+  const restartListeners = [];
+
+  // Compiled and started synchronously (the build asks for it), so that a
+  // fresh pipeline answers the very next call.
+  function startPipeline() {
+    pipeline = null;
+    const fresh = createStickweaverPipeline();
+    pipeline = fresh;
+    numbersAt = -1;
+    knownInPipeline = null;
+    knownListOfUpdate = null;
+    knownError = "";
+    if (!names) names = JSON.parse(fresh.UTF8ToString(fresh._sw_console_names()));
+    templatesGiven.forEach((bytes, slot) => giveTemplate(slot, bytes));
+  }
+
+  // The pipeline's work, with any failure in it turned into a restart.
+  function guarded(work) {
+    if (!pipeline) startAgain("it is not running");
+    try {
+      return work();
+    } catch (error) {
+      const what = (error && error.message) || String(error);
+      startAgain(what);
+      throw new PipelineFailure(
+        `the template pipeline failed (${what}) and was started afresh with the page's templates; ` +
+          "the next call runs on it"
+      );
+    }
+  }
+
+  function startAgain(why) {
+    try {
+      startPipeline();
+    } catch (error) {
+      throw new PipelineFailure(
+        `the template pipeline failed (${why}) and could not be started again: ${(error && error.message) || error}`
+      );
+    }
+    for (const listener of restartListeners) listener(why);
+  }
+
+  // Bytes into memory the pipeline took with malloc (never its stack, which
+  // a long text overruns), for the length of one call.
+  function withBytes(bytes, use) {
+    const at = pipeline._malloc(bytes.length + 1);
+    if (!at) throw new Error(`no memory for ${bytes.length} bytes`);
+    try {
+      pipeline.HEAPU8.set(bytes, at);
+      pipeline.HEAPU8[at + bytes.length] = 0;
+      return use(at, bytes.length);
+    } finally {
+      pipeline._free(at);
+    }
+  }
+
+  function answerOf(pointer) {
+    return JSON.parse(pipeline.UTF8ToString(pointer));
   }
 
   // JSON has no NaN or infinities: the pipeline writes them as texts, which
@@ -39,21 +97,26 @@
   }
 
   // The page's list of known game variables, as the pipeline holds it; passed
-  // in only when it changed. undefined: no list, every name counts as known.
-  // Each entry is NAME[:KIND][:MIN..MAX] (see the README); the pipeline reads
-  // them and says which entry it could not read, or "".
+  // in only when it changed. undefined or null: no list, every name counts as
+  // known. Each entry is NAME[:KIND][:MIN..MAX] (see the README); the
+  // pipeline reads them and says which entry it could not read and why.
   let knownInPipeline = null;
   let knownError = "";
+  let knownRefusal = null;
   function useKnownVariables(knownVariables) {
+    checks.checkKnownVariables(knownVariables);
     const key = knownVariables ? knownVariables.join("\n") : undefined;
     knownListOfUpdate = null;
-    if (key === knownInPipeline) return knownError;
-    knownError = pipeline.ccall("sw_set_known_variables", "string", ["string", "number"], [
-      key || "",
-      key === undefined ? 0 : 1,
-    ]);
+    if (key === knownInPipeline) return;
+    const bytes = new TextEncoder().encode(key || "");
+    const refusal = guarded(() =>
+      withBytes(bytes, (at, length) =>
+        pipeline.UTF8ToString(pipeline._sw_set_known_variables(at, length, key === undefined ? 0 : 1))
+      )
+    );
+    knownRefusal = refusal === "" ? null : JSON.parse(refusal);
+    knownError = knownRefusal ? knownRefusal.error : "";
     knownInPipeline = key;
-    return knownError;
   }
 
   // The page's updates pass the same list until its settings change, and
@@ -61,10 +124,9 @@
   // unchanged. Any other list passed in (explain's) forgets it.
   let knownListOfUpdate = null;
   function useKnownVariablesOfUpdate(knownVariables) {
-    if (knownVariables !== undefined && knownVariables === knownListOfUpdate) return knownError;
-    const error = useKnownVariables(knownVariables);
+    if (knownVariables !== undefined && knownVariables === knownListOfUpdate) return;
+    useKnownVariables(knownVariables);
     knownListOfUpdate = knownVariables;
-    return error;
   }
 
   // An explanation as scripts and the page read it: the route and the
@@ -87,12 +149,20 @@
 
   // What a template becomes for one pad reading (XInput's units) and how its
   // line goes when it changes. options: {knownVariables, forceExecute, logMode}.
-  // Throws when an entry of knownVariables does not read as one.
+  // Throws a TypeError or RangeError naming the argument that is not what it
+  // takes (an entry of knownVariables that does not read as one among them).
   function explain(template, pad, options) {
+    const bytes = checks.templateBytes(template, "template", names.lineLimit);
+    checks.checkPad(pad, true);
+    checks.checkOptions(options, true);
     const o = options || {};
-    const knownError = useKnownVariables(o.knownVariables);
-    if (knownError) throw new Error(knownError);
-    const answer = call("sw_explain", [String(template), ...padArgs(pad), o.forceExecute ? 1 : 0, o.logMode || 0]);
+    useKnownVariables(o.knownVariables);
+    if (knownRefusal) throw checks.knownVariableError(knownRefusal);
+    const answer = guarded(() =>
+      withBytes(bytes, (at, length) =>
+        answerOf(pipeline._sw_explain(at, length, ...padArgs(pad), o.forceExecute ? 1 : 0, o.logMode || 0))
+      )
+    );
     return explanationFrom(answer, answer.values, valuesByName(answer.values));
   }
 
@@ -106,7 +176,8 @@
   // module's dispatch too: frame is its number and deliveries its trace
   // lines, as the host program's trace writes them, with the page's list of
   // known variables standing in for the host's console. knownError says which
-  // entry of that list could not be read ("" when all could).
+  // entry of that list could not be read ("" when all could). pad and options
+  // are checked as explain checks them; options may hold other fields.
   const updateAnswer = { slots: [], valueNumbers: null, frame: 0, deliveries: null, knownError: "" };
   let numbersAt = -1;
 
@@ -125,15 +196,21 @@
   }
 
   function update(pad, options, traceFrame) {
+    checks.checkPad(pad, false);
+    checks.checkOptions(options, false);
     const o = options || {};
-    updateAnswer.knownError = useKnownVariablesOfUpdate(o.knownVariables);
+    useKnownVariablesOfUpdate(o.knownVariables);
+    updateAnswer.knownError = knownError;
+    return guarded(() => updateOnce(pad || {}, o, traceFrame));
+  }
+
+  function updateOnce(p, o, traceFrame) {
     if (numbersAt < 0) firstUpdate();
-    const p = pad || {};
     const pointer = pipeline._sw_update(
       p.lt || 0, p.rt || 0, p.lx || 0, p.ly || 0, p.rx || 0, p.ry || 0,
       o.forceExecute ? 1 : 0, o.logMode || 0, traceFrame ? 1 : 0
     );
-    const answer = JSON.parse(pipeline.UTF8ToString(pointer));
+    const answer = answerOf(pointer);
     // The view is taken afresh: the memory's buffer changes when it grows.
     const numbers = pipeline.HEAPF64;
     const valueNumbers = updateAnswer.valueNumbers;
@@ -173,25 +250,66 @@
     return values;
   }
 
-  // The slots' templates for the trace.
+  function giveTemplate(slot, bytes) {
+    withBytes(bytes, (at, length) => pipeline._sw_set_template(slot, at, length));
+  }
+
+  // The slots' templates for the update and the trace: a list of one text a
+  // slot, each checked as explain checks its template (templates[N] names
+  // one). A slot left out is empty. Nothing changes when one is refused.
   function setTemplates(templates) {
-    for (let slot = 0; slot < names.slots.length; ++slot) {
-      pipeline.ccall("sw_set_template", null, ["number", "string"], [slot, String(templates[slot] || "")]);
+    if (!Array.isArray(templates)) {
+      throw new TypeError(`templates: a list of texts, one a slot, not ${checks.described(templates)}`);
     }
+    if (templates.length > names.slots.length) {
+      throw new RangeError(`templates: ${templates.length} texts for ${names.slots.length} slots`);
+    }
+    const given = names.slots.map((_, slot) =>
+      checks.templateBytes(templates[slot] === undefined ? "" : templates[slot], `templates[${slot}]`, names.lineLimit)
+    );
+    guarded(() => {
+      given.forEach((bytes, slot) => {
+        const was = templatesGiven[slot];
+        if (!was || was.length !== bytes.length || !was.every((byte, i) => byte === bytes[i])) {
+          giveTemplate(slot, bytes);
+        }
+      });
+    });
+    templatesGiven = given;
   }
 
   function resetTrace() {
-    pipeline.ccall("sw_trace_reset", null, [], []);
+    guarded(() => pipeline._sw_trace_reset());
   }
 
   const face = {
-    ready,
     explain,
     update,
     setTemplates,
     resetTrace,
+    PipelineFailure,
+    // listener(why) after the pipeline was started afresh: whatever it held
+    // beyond the templates and the list of known variables (the trace's last
+    // lines and frame count) starts afresh too.
+    whenRestarted: (listener) => restartListeners.push(listener),
     // The loaded module itself, for the benchmark's timing of whole frames.
     benchModule: () => pipeline,
   };
+
+  function describeModule() {
+    face.slotNames = names.slots;
+    face.slotCount = names.slots.length;
+    face.settingNames = { forceExecute: names.forceExecute, logMode: names.logMode };
+    face.valueNames = names.values.map((value) => value.name);
+    face.valueLows = names.values.map((value) => value.low);
+    face.lineLimit = names.lineLimit;
+  }
+
+  // Scripts wait for it as they did when the pipeline loaded on its own time.
+  face.ready = new Promise((resolve) => {
+    startPipeline();
+    describeModule();
+    resolve();
+  });
   window.stickweaver = face;
 })();

@@ -5,13 +5,20 @@
 
 // The slots and the console names come from the pipeline, so the page is
 // built once it has loaded.
-stickweaver.ready.then(function start() {
+stickweaver.ready.then(start, (error) => {
+  const note = document.getElementById("start-failure");
+  note.textContent = "The template pipeline could not be started: " + ((error && error.message) || error);
+  note.hidden = false;
+  document.getElementById("notes").hidden = false;
+});
+
+function start() {
   const play = window.swPlayground;
   const slotCount = stickweaver.slotCount;
   const byId = (id) => document.getElementById(id);
   const updatePeriodMs = 1000 / 60;
 
-  const saved = play.fragmentState.read(slotCount);
+  const saved = play.fragmentState.read(slotCount, stickweaver.lineLimit);
   const settings = {
     templates: saved.templates,
     knownVariables: saved.knownVariables,
@@ -19,6 +26,39 @@ stickweaver.ready.then(function start() {
     logMode: saved.logMode,
     holdSticks: saved.holdSticks,
   };
+
+  // ---- notes -------------------------------------------------------------
+  function showNote(note, shown) {
+    note.hidden = !shown;
+    byId("notes").hidden = [...byId("notes").children].every((child) => child.hidden);
+  }
+  for (const button of document.querySelectorAll("#notes .dismiss")) {
+    button.addEventListener("click", () => showNote(button.parentElement, false));
+  }
+  // What the address held that the page could not keep.
+  const addressNotes = byId("address-notes");
+  for (const problem of saved.problems) {
+    const item = document.createElement("li");
+    item.textContent = problem;
+    addressNotes.querySelector("ul").append(item);
+  }
+  showNote(addressNotes, saved.problems.length > 0);
+
+  // A failure of the WebAssembly: the face has started it afresh with the
+  // page's templates; the trace says where its frames count from 1 again.
+  let failures = 0;
+  stickweaver.whenRestarted((why) => {
+    failures += 1;
+    const note = byId("pipeline-failure");
+    note.querySelector("p").textContent =
+      `The template pipeline failed (${why}) and was started afresh with the templates and settings ` +
+      `shown${failures > 1 ? ` (${failures} times since the page opened)` : ""}.`;
+    showNote(note, true);
+    trace.restarted(why);
+  });
+
+  byId("line-limit").textContent = stickweaver.lineLimit.toLocaleString("en");
+  byId("syntax").open = saved.firstVisit;
 
   // ---- controls -------------------------------------------------------
   const triggers = { lt: byId("lt"), rt: byId("rt") };
@@ -38,8 +78,20 @@ stickweaver.ready.then(function start() {
     };
   }
 
-  // A controller, when one is connected, moves the on-screen controls along.
+  // A controller, when one is connected, moves the on-screen controls along;
+  // when it goes, the controls are let go, as its sticks and triggers were
+  // not the player's own hand on the page.
   let followed = {};
+  let driving = null;
+  let gone = "";
+  function releaseControls() {
+    triggers.lt.value = 0;
+    triggers.rt.value = 0;
+    leftStick.showUnits(0, 0);
+    rightStick.showUnits(0, 0);
+    followed = {};
+  }
+
   function followController(pad) {
     if (pad.lt !== followed.lt) triggers.lt.value = pad.lt;
     if (pad.rt !== followed.rt) triggers.rt.value = pad.rt;
@@ -49,17 +101,29 @@ stickweaver.ready.then(function start() {
   }
 
   function currentPad() {
-    const controller = play.gamepad.readController();
-    const status = controller
-      ? "Controller in slot " + controller.slot + ": " + controller.id
-      : "On-screen controls (no controller found)";
-    setText(byId("controller-status"), status);
-    if (!controller) {
-      followed = {};
-      return onScreenPad();
+    const { controller, unreadable } = play.gamepad.readControllers();
+    if (controller) {
+      driving = controller;
+      gone = "";
+      setText(byId("controller-status"), "Controller in slot " + controller.slot + ": " + controller.id);
+      followController(controller.pad);
+      return controller.pad;
     }
-    followController(controller.pad);
-    return controller.pad;
+    if (driving) {
+      releaseControls();
+      gone = `the controller in slot ${driving.slot} (${driving.id}) went; its sticks and triggers were let go`;
+      driving = null;
+    }
+    let status = "On-screen controls (no controller found)";
+    if (unreadable) {
+      status =
+        `On-screen controls: the controller in slot ${unreadable.slot} (${unreadable.id}) cannot be read, ` +
+        `its buttons and axes are not in the browser's standard mapping`;
+    } else if (gone) {
+      status = `On-screen controls (${gone})`;
+    }
+    setText(byId("controller-status"), status);
+    return onScreenPad();
   }
 
   function showUnits(pad) {
@@ -88,6 +152,23 @@ stickweaver.ready.then(function start() {
     knownBox.title = error;
   }
 
+  // A template the pipeline cannot take stays in its field, marked, with
+  // the reason beside it; its slot works as an empty one meanwhile, and the
+  // link leaves it out.
+  function usableTemplate(slot) {
+    const text = slot.input.value;
+    let problem = "";
+    try {
+      play.callChecks.templateBytes(text, slot.name, stickweaver.lineLimit);
+    } catch (error) {
+      problem = error.message;
+    }
+    if (problem !== slot.input.validationMessage) slot.input.setCustomValidity(problem);
+    setText(slot.problem, problem);
+    slot.problem.hidden = problem === "";
+    return problem === "" ? text : "";
+  }
+
   function readSettings() {
     settings.knownVariables = knownBox.value.split(/\s+/).filter((name) => name !== "");
     settings.logMode = Number(byId("log-mode").value);
@@ -96,7 +177,7 @@ stickweaver.ready.then(function start() {
     for (const pad of document.querySelectorAll(".stick-pad")) {
       pad.classList.toggle("hold", settings.holdSticks);
     }
-    settings.templates = slots.map((slot) => slot.input.value);
+    settings.templates = slots.map(usableTemplate);
     stickweaver.setTemplates(settings.templates);
     play.fragmentState.write(settings);
   }
@@ -115,7 +196,9 @@ stickweaver.ready.then(function start() {
     input.value = settings.templates[index];
     byId("slots").appendChild(node);
     slots.push({
+      name,
       input,
+      problem: node.querySelector(".template-problem"),
       substituted: node.querySelector(".substituted"),
       line: node.querySelector(".line"),
       route: node.querySelector(".route"),
@@ -233,7 +316,14 @@ stickweaver.ready.then(function start() {
     const pad = currentPad();
     showUnits(pad);
     // The settings hold the update's options: knownVariables, forceExecute, logMode.
-    const answer = stickweaver.update(pad, settings, trace.isRunning());
+    let answer;
+    try {
+      answer = stickweaver.update(pad, settings, trace.isRunning());
+    } catch (error) {
+      // Shown by the restart's note; the next update runs on the fresh pipeline.
+      if (error instanceof stickweaver.PipelineFailure) return;
+      throw error;
+    }
     showKnownError(answer.knownError);
     for (let index = 0; index < slots.length; ++index) {
       const slot = slots[index];
@@ -259,13 +349,22 @@ stickweaver.ready.then(function start() {
     // Display rates above 60 Hz still get 60 updates a second.
     if (now - lastUpdate >= updatePeriodMs - 1) {
       lastUpdate = now;
-      update();
+      try {
+        update();
+      } finally {
+        // An error of the page's own is the browser's to report; the page goes on.
+        requestAnimationFrame(loop);
+      }
+      return;
     }
     requestAnimationFrame(loop);
   }
 
   document.addEventListener("input", readSettings);
   document.addEventListener("change", readSettings);
+  // A new address typed over this one changes only the fragment: the page
+  // starts again from it, as from a link.
+  window.addEventListener("hashchange", () => location.reload());
 
   readSettings();
   trace.start();
@@ -289,4 +388,4 @@ stickweaver.ready.then(function start() {
     settings: () => JSON.parse(JSON.stringify(settings)),
   });
   document.body.dataset.ready = "1";
-});
+}

@@ -17,6 +17,7 @@
 
 #include "host/delivery.h"
 #include "host/value_rule.h"
+#include "host_program/console/line_reader.h"
 #include "src/value_text.h"
 #include "stickweaver/templates/console_names.h"
 #include "stickweaver/templates/controller_values.h"
@@ -60,6 +61,10 @@ std::array<double, valueCount + sw::kTemplateSlots> updateNumbers{};
 // The page's list of the game's variables; without one every name counts as
 // known, a float without limits, as the host's "cvar NAME 0" makes one.
 std::optional<web::KnownVariables> knownVariables;
+
+std::string textOf(const char* text, int length) {
+    return text && length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string();
+}
 
 sw::ControllerReadings readingsOf(int lt, int rt, int lx, int ly, int rx, int ry) {
     return sw::readingsFromGamepad(
@@ -240,13 +245,19 @@ void writeChangedExplanation(web::JsonWriter& json, std::size_t slot,
 
 extern "C" {
 
+// Texts come in as a place and a length in bytes: the page writes them into
+// memory it took with malloc, not onto the stack, which a long text would
+// overrun, and a length keeps every byte the page checked.
+
 // What a template becomes for one pad reading, and how its line would go on
 // a frame on which it changed, as a frame of its own decides it.
-EMSCRIPTEN_KEEPALIVE const char* sw_explain(const char* templateText, int lt, int rt, int lx,
-                                            int ly, int rx, int ry, int forceExecute, int logMode) {
+EMSCRIPTEN_KEEPALIVE const char* sw_explain(const char* templateText, int templateLength, int lt,
+                                            int rt, int lx, int ly, int rx, int ry,
+                                            int forceExecute, int logMode) {
     const sw::ControllerReadings readings = readingsOf(lt, rt, lx, ly, rx, ry);
+    const std::string text = textOf(templateText, templateLength);
     sw::TemplateExplanation explained =
-        sw::explainTemplate(templateText, readings, routeSettings(forceExecute != 0, logMode));
+        sw::explainTemplate(text, readings, routeSettings(forceExecute != 0, logMode));
     addVerdict(explained.route);
     web::JsonWriter json;
     json.beginObject();
@@ -321,7 +332,8 @@ EMSCRIPTEN_KEEPALIVE void sw_update_resend() {
 }
 
 // The console names the page shows: the slots, the settings it offers, and
-// the fifteen values with the low end of each one's range.
+// the fifteen values with the low end of each one's range; and the longest
+// template the page takes, in bytes: the host's line limit.
 EMSCRIPTEN_KEEPALIVE const char* sw_console_names() {
     web::JsonWriter json;
     json.beginObject().key("slots").beginArray();
@@ -338,6 +350,7 @@ EMSCRIPTEN_KEEPALIVE const char* sw_console_names() {
         json.endObject();
     }
     json.endArray();
+    json.key("lineLimit").number(host_program::kMaxLineLength);
     json.endObject();
     answer = json.text();
     return answer.c_str();
@@ -345,22 +358,29 @@ EMSCRIPTEN_KEEPALIVE const char* sw_console_names() {
 
 // The game's variables the page knows, one entry a line (known_variables.h);
 // listGiven 0: no list, every name counts as known. Returns "" or, for an
-// entry that does not read, why; the list is then left as it was.
-EMSCRIPTEN_KEEPALIVE const char* sw_set_known_variables(const char* entries, int listGiven) {
+// entry that does not read, {"entry": its line from 0, "error": why}; the
+// list is then left as it was.
+EMSCRIPTEN_KEEPALIVE const char* sw_set_known_variables(const char* entries, int entriesLength,
+                                                        int listGiven) {
     answer.clear();
     if (listGiven == 0) {
         knownVariables.reset();
         return answer.c_str();
     }
-    if (auto variables = web::readKnownVariables(entries, answer)) {
+    web::KnownVariableError error;
+    if (auto variables = web::readKnownVariables(textOf(entries, entriesLength), error)) {
         knownVariables = std::move(variables);
+        return answer.c_str();
     }
+    web::JsonWriter json;
+    json.beginObject().key("entry").number(error.line).key("error").string(error.text).endObject();
+    answer = json.text();
     return answer.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE void sw_set_template(int slot, const char* templateText) {
+EMSCRIPTEN_KEEPALIVE void sw_set_template(int slot, const char* templateText, int templateLength) {
     if (slot >= 0 && static_cast<std::size_t>(slot) < templates.size()) {
-        templates[static_cast<std::size_t>(slot)] = templateText;
+        templates[static_cast<std::size_t>(slot)] = textOf(templateText, templateLength);
     }
 }
 

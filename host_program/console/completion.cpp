@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "console/visible_text.h"
+#include "plugins/module_file.h"
 
 namespace host_program {
 namespace {
@@ -77,17 +78,47 @@ Completion completeFrom(std::vector<std::string> names, const std::string& typed
     return completion;
 }
 
+bool isPluginModule(const std::filesystem::path& file, const CompletionSources& sources) {
+    return file.extension() == sources.moduleExtension &&
+           moduleFileKind(file) == ModuleFileKind::PluginModule;
+}
+
+// The module folder's plug-in modules, by the bare name load takes.
 std::vector<std::string> modulesIn(const CompletionSources& sources) {
     std::vector<std::string> modules;
     std::error_code error;
     for (std::filesystem::directory_iterator it(sources.moduleFolder, error), end;
          !error && it != end; it.increment(error)) {
-        const std::filesystem::path& path = it->path();
-        if (path.extension() == sources.moduleExtension) {
-            modules.push_back(path.stem().string());
+        if (isPluginModule(it->path(), sources)) {
+            modules.push_back(it->path().stem().string());
         }
     }
     return modules;
+}
+
+// What load takes for the word typed so far. A word with a '/' is a path:
+// its folders, and the plug-in modules among its files. A bare word is a
+// name in the module folder: that folder's plug-in modules, and the working
+// folder's folders, which lead on to paths; never the working folder's
+// files, which load would look for in the module folder.
+std::vector<std::string> loadableNames(const std::string& typed, const CompletionSources& sources) {
+    const bool path = typed.find('/') != std::string::npos;
+    std::vector<std::string> names;
+    for (std::string& name : fileNamesStartingWith(typed)) {
+        if (name.back() == '/' || (path && isPluginModule(name, sources))) {
+            names.push_back(std::move(name));
+        }
+    }
+    if (!path) {
+        const std::vector<std::string> modules = modulesIn(sources);
+        names.insert(names.end(), modules.begin(), modules.end());
+    }
+    return names;
+}
+
+// "pad play SLOT" and "pad record SLOT": a tape's file comes next.
+bool namesATape(const std::vector<std::string>& words) {
+    return words.size() == 3 && words[0] == "pad" && (words[1] == "play" || words[1] == "record");
 }
 
 }  // namespace
@@ -119,6 +150,9 @@ Completion completeWord(std::string_view beforeCursor, const CompletionSources& 
     if (command.words.empty()) {
         return completeFrom(sources.commandsAndVariables, command.typed);
     }
+    if (namesATape(command.words)) {
+        return completeFrom(fileNamesStartingWith(command.typed), command.typed);
+    }
     if (command.words.size() != 1) {
         return {};
     }
@@ -127,12 +161,7 @@ Completion completeWord(std::string_view beforeCursor, const CompletionSources& 
         return completeFrom(fileNamesStartingWith(command.typed), command.typed);
     }
     if (verb == "load") {
-        std::vector<std::string> names = fileNamesStartingWith(command.typed);
-        if (command.typed.find('/') == std::string::npos) {
-            const std::vector<std::string> modules = modulesIn(sources);
-            names.insert(names.end(), modules.begin(), modules.end());
-        }
-        return completeFrom(std::move(names), command.typed);
+        return completeFrom(loadableNames(command.typed, sources), command.typed);
     }
     return {};
 }

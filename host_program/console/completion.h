@@ -18,16 +18,20 @@ struct Completion {
 // Where the names come from.
 struct CompletionSources {
     std::vector<std::string> commandsAndVariables;
-    // The module folder, whose modules "load" offers by bare name.
+    // The module folder, whose plug-in modules "load" offers by bare name.
     std::filesystem::path moduleFolder;
+    // The ending of module files on this platform: load offers no other file.
     std::string moduleExtension;
 };
 
 // Completes the word before the cursor: the first word of a command (after
 // the start or a ';') from the commands and variables; the word after "exec"
-// from file names; after "load" from file names and the module folder's
-// modules. A unique name is completed with a blank after it (a folder with
-// its '/'); several get their common beginning, or are listed.
+// from file names, and the tape after "pad play SLOT" and "pad record SLOT"
+// from file names; after "load" only what load takes: the module folder's
+// plug-in modules by bare name, or along a path the plug-in modules there
+// (see moduleFileKind), with folders to get there. A unique name is
+// completed with a blank after it (a folder with its '/'); several get their
+// common beginning, or are listed.
 Completion completeWord(std::string_view beforeCursor, const CompletionSources& sources);
 
 // The choices as a terminal lists them on one line, two blanks apart: file

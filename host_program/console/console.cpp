@@ -3,6 +3,8 @@
 #include <exception>
 #include <utility>
 
+#include "console/line_comment.h"
+
 namespace host_program {
 
 Console::Console(std::shared_ptr<host::HostModel> host, ConsoleOutput& output)
@@ -40,16 +42,7 @@ std::string Console::prefixFor(host::OwnerId caller) const {
 }
 
 bool Console::run(std::string_view line) {
-    return isBlankOrComment(line) || host_->execute(line);
-}
-
-bool isBlankOrComment(std::string_view line) {
-    const auto first = line.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
-        return true;
-    }
-    const std::string_view rest = line.substr(first);
-    return rest.front() == '#' || rest.substr(0, 2) == "//";
+    return isBlankOrComment(line) || host_->execute(withoutComment(line));
 }
 
 }  // namespace host_program

@@ -26,9 +26,9 @@ public:
     // Registers a host command.
     void addCommand(std::string name, std::string description, Handler handler);
 
-    // Runs one console line. Blank lines and lines starting with '#' or "//"
-    // do nothing. Returns false when a command of the line failed, having
-    // said why.
+    // Runs one console line a person wrote, its comment left out (see
+    // line_comment.h); a blank line or a comment does nothing. Returns false
+    // when a command of the line failed, having said why.
     bool run(std::string_view line);
 
     // "plug-in 'NAME': " while a plug-in's line runs, else "": what errors
@@ -44,8 +44,5 @@ private:
     std::shared_ptr<host::HostModel> host_;
     ConsoleOutput& output_;
 };
-
-// True for lines that hold nothing to run: blank, or a comment.
-bool isBlankOrComment(std::string_view line);
 
 }  // namespace host_program

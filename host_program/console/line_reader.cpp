@@ -1,11 +1,13 @@
 #include "console/line_reader.h"
 
 #include "console/failure.h"
+#include "console/text_lines.h"
 #include "terminal/descriptor_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -21,18 +23,13 @@ namespace {
 
 constexpr std::size_t kChunkSize = 64 * 1024;
 
-InputLine lineFrom(std::string text, std::string end) {
-    // A "\r" before the "\n" belongs to the line end.
-    if (end == "\n" && !text.empty() && text.back() == '\r') {
-        text.pop_back();
-        end = "\r\n";
-    }
+InputLine lineFrom(std::string_view text, std::string_view end) {
     InputLine line;
     line.tooLong = text.size() > kMaxLineLength;
     if (!line.tooLong) {
-        line.text = std::move(text);
+        line.text = text;
     }
-    line.end = std::move(end);
+    line.end = end;
     return line;
 }
 
@@ -67,8 +64,24 @@ void LineAssembler::feed(const char* bytes, std::size_t count) {
     pending_.append(bytes, count);
 }
 
+bool LineAssembler::passedByteOrderMark() {
+    if (!atStart_) {
+        return true;
+    }
+    const std::string_view head = std::string_view(pending_).substr(start_, kByteOrderMark.size());
+    if (head == kByteOrderMark) {
+        start_ += kByteOrderMark.size();
+        scanned_ = std::max(scanned_, start_);
+    } else if (head.size() < kByteOrderMark.size() &&
+               kByteOrderMark.substr(0, head.size()) == head) {
+        return false;  // a piece of a mark, or of a first line: the next bytes tell
+    }
+    atStart_ = false;
+    return true;
+}
+
 std::optional<InputLine> LineAssembler::next() {
-    if (skipping_) {
+    if (skipping_ || !passedByteOrderMark()) {
         return std::nullopt;
     }
     const auto end = pending_.find('\n', scanned_);
@@ -84,23 +97,27 @@ std::optional<InputLine> LineAssembler::next() {
         }
         return std::nullopt;
     }
-    InputLine line = lineFrom(pending_.substr(start_, end - start_), "\n");
+    std::string_view text = std::string_view(pending_).substr(start_, end - start_);
+    const std::string_view lineEnd = lineEndAfter(&text);
+    InputLine line = lineFrom(text, lineEnd);
     start_ = end + 1;
     scanned_ = start_;
     return line;
 }
 
 std::optional<InputLine> LineAssembler::finish() {
+    // The input ends in a piece of a mark: that piece is a line of its own.
+    atStart_ = false;
     const bool lastLine = !skipping_ && pending_.size() > start_;
-    std::string text = lastLine ? pending_.substr(start_) : std::string();
+    std::optional<InputLine> line;
+    if (lastLine) {
+        line = lineFrom(std::string_view(pending_).substr(start_), "");
+    }
     pending_.clear();
     start_ = 0;
     scanned_ = 0;
     skipping_ = false;
-    if (!lastLine) {
-        return std::nullopt;
-    }
-    return lineFrom(std::move(text), "");
+    return line;
 }
 
 LineReader::LineReader(int descriptor, bool owned)
@@ -187,18 +204,18 @@ std::optional<std::string> notARegularFile(const std::filesystem::path& path) {
     }
 }
 
-bool openRegularLines(const std::filesystem::path& path, std::unique_ptr<LineReader>* reader,
-                      std::string* err) {
+bool openRegularFile(const std::filesystem::path& path, int* descriptor, std::string* err) {
+    *descriptor = -1;
     if (const auto kind = notARegularFile(path)) {
         return fail(err, "it is " + *kind + ", not a regular file");
     }
 #if defined(_WIN32)
-    const int descriptor = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+    const int opened = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
 #else
     // Not waiting for a writer should the file have become a FIFO meanwhile.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 #endif
-    if (descriptor < 0) {
+    if (opened < 0) {
         if (errno == ENOENT) {
             return true;
         }
@@ -206,13 +223,25 @@ bool openRegularLines(const std::filesystem::path& path, std::unique_ptr<LineRea
     }
 #if !defined(_WIN32)
     struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        closeDescriptor(descriptor);
+    if (fstat(opened, &status) != 0 || !S_ISREG(status.st_mode)) {
+        closeDescriptor(opened);
         return fail(err, "it is not a regular file");
     }
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    fcntl(opened, F_SETFL, fcntl(opened, F_GETFL) & ~O_NONBLOCK);
 #endif
-    *reader = std::make_unique<LineReader>(descriptor, true);
+    *descriptor = opened;
+    return true;
+}
+
+bool openRegularLines(const std::filesystem::path& path, std::unique_ptr<LineReader>* reader,
+                      std::string* err) {
+    int descriptor = -1;
+    if (!openRegularFile(path, &descriptor, err)) {
+        return false;
+    }
+    if (descriptor >= 0) {
+        *reader = std::make_unique<LineReader>(descriptor, true);
+    }
     return true;
 }
 

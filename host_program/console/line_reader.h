@@ -26,9 +26,10 @@ struct InputLine {
     bool tooLong = false;  // refused: text is empty, the line still counts
 };
 
-// Cuts bytes, fed in pieces, into lines. A line that passes the limit comes
-// out at once as tooLong and the rest of it, up to its line end, is dropped
-// as it arrives.
+// Cuts bytes, fed in pieces, into lines by the rules of text_lines.h (a
+// byte-order mark at the start read past). A line that passes the limit
+// comes out at once as tooLong and the rest of it, up to its line end, is
+// dropped as it arrives.
 class LineAssembler {
 public:
     void feed(const char* bytes, std::size_t count);
@@ -40,7 +41,11 @@ public:
     bool holdsPartialLine() const { return skipping_ || pending_.size() > start_; }
 
 private:
+    // False while the input so far could still be the start of a mark.
+    bool passedByteOrderMark();
+
     std::string pending_;
+    bool atStart_ = true;      // the first bytes are not yet known to be no mark
     std::size_t start_ = 0;    // where the line being put together starts
     std::size_t scanned_ = 0;  // how far it has been searched for its end
     bool skipping_ = false;
@@ -84,7 +89,12 @@ private:
 bool openLines(const std::filesystem::path& path, std::unique_ptr<LineReader>* reader,
                std::string* err);
 
-// The same for a file that must be a regular file: anything else (a FIFO, a
+// Opens a file that must be a regular file for reading: anything else (a
+// FIFO, a device, a folder) is refused without waiting on it. A file that
+// does not exist is no failure: *descriptor is then -1.
+bool openRegularFile(const std::filesystem::path& path, int* descriptor, std::string* err);
+
+// The same for a file of lines that must be a regular file: anything else (a FIFO, a
 // device, a folder) is refused without waiting on it. A file that does not
 // exist is no failure: *reader is left empty.
 bool openRegularLines(const std::filesystem::path& path, std::unique_ptr<LineReader>* reader,

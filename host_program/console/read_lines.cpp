@@ -2,10 +2,15 @@
 
 namespace host_program {
 
-bool StoredLines::next(std::optional<InputLine>* line, std::string*, const std::function<bool()>&) {
+bool HeldLines::next(std::optional<InputLine>* line, std::string*, const std::function<bool()>&) {
     line->reset();
-    if (next_ < lines_.size()) {
-        *line = lines_[next_++];
+    if (const auto held = lines_.next()) {
+        line->emplace();
+        (*line)->tooLong = held->tooLong;
+        if (!held->tooLong) {
+            (*line)->text = held->text;
+        }
+        (*line)->end = held->end;
     }
     return true;
 }

@@ -4,10 +4,11 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "console/console_output.h"
 #include "console/line_reader.h"
+#include "console/text_lines.h"
 
 namespace host_program {
 
@@ -17,16 +18,15 @@ enum class TooLongLine {
     Skipped,  // reported as not run, and the reading goes on
 };
 
-// Lines read already, handed on as a source.
-class StoredLines final : public LineSource {
+// The lines of a text held whole (see TextLines), handed on as a source.
+class HeldLines final : public LineSource {
 public:
-    explicit StoredLines(const std::vector<InputLine>& lines) : lines_(lines) {}
+    explicit HeldLines(std::string_view bytes) : lines_(bytes) {}
     bool next(std::optional<InputLine>* line, std::string* err,
               const std::function<bool()>& stopWaiting) override;
 
 private:
-    const std::vector<InputLine>& lines_;
-    std::size_t next_ = 0;
+    TextLines lines_;
 };
 
 // The one way the host runs a stream of lines (scripts, exec, the settings

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/failure.h"
+#include "plugins/module_file.h"
 
 namespace host_program {
 
@@ -34,6 +35,9 @@ struct PluginRegistry::Plugin {
 };
 
 namespace {
+
+const char* const kNotAPluginModule =
+    "it is a library, but not a plug-in module: it exports no 'exports' record";
 
 std::string textOrEmpty(const char* text) {
     return text != nullptr ? text : "";
@@ -102,7 +106,7 @@ bool PluginRegistry::checkRecord(const LoadedLibrary& library, const std::string
     };
     const void* address = library.findSymbol("exports");
     if (address == nullptr) {
-        return refuse("the library exports no 'exports' record");
+        return refuse(kNotAPluginModule);
     }
     const auto size = library.symbolSize(address);
     if (size && *size < sizeof(PluginInfoRecord)) {
@@ -142,6 +146,10 @@ bool PluginRegistry::open(const std::string& request, std::unique_ptr<Plugin>* o
         return refuse(*refusal + (resolved.inModuleFolder
                                       ? " in the module folder " + moduleFolder_.string()
                                       : std::string()));
+    }
+    // Refused before the platform's loader runs any of the library's code.
+    if (moduleFileKind(resolved.path) == ModuleFileKind::NotAPluginModule) {
+        return refuse(kNotAPluginModule);
     }
     auto plugin = std::make_unique<Plugin>();
     std::string why;

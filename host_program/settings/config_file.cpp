@@ -1,30 +1,41 @@
 #include "settings/config_file.h"
 
-#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
 
 #include "console/failure.h"
+#include "console/line_comment.h"
+#include "console/line_reader.h"
 #include "console/read_lines.h"
+#include "console/text_lines.h"
 #include "host/console_line.h"
 #include "settings/atomic_file.h"
 #include "settings/settings_text.h"
+#include "terminal/descriptor_io.h"
 
 namespace host_program {
 namespace {
 
 const char* const kAsideEnding = ".session";
 
-std::string firstWord(const std::string& line) {
-    const host::ConsoleLine parsed = host::splitConsoleLine(line);
+// The commands a line of the file runs.
+host::ConsoleLine commandsOf(std::string_view line) {
+    return host::splitConsoleLine(withoutComment(line));
+}
+
+// The first word of the command a line of the file runs first.
+std::string firstWord(const host::ConsoleLine& parsed) {
     return parsed.commands.empty() ? std::string() : parsed.commands.front().front();
 }
 
+bool leavesAQuoteOpen(std::string_view line) {
+    // Most lines hold no quote, and need no splitting to know.
+    return line.find('"') != std::string_view::npos && commandsOf(line).unterminatedQuote;
+}
+
 bool isKnown(const host::HostModel& host, const std::string& word) {
-    if (host.findVariable(word)) {
-        return true;
-    }
-    const auto commands = host.commands();
-    return std::any_of(commands.begin(), commands.end(),
-                       [&word](const auto& command) { return command.name == word; });
+    return host.findVariable(word) || host.hasCommand(word);
 }
 
 std::vector<SavedValue> savedValues(const host::HostModel& host) {
@@ -52,13 +63,11 @@ bool settingGivesValueNow(const host::HostModel& host, const std::string& name,
 }
 
 // True when there were none to report.
-bool reportUnwritable(const std::vector<std::string>& names, ConsoleOutput& output) {
-    for (const auto& name : names) {
-        output.error("cannot save " + name +
-                     ": the console cannot read back a value holding a double quote or a line "
-                     "break");
+bool reportUnwritable(const std::vector<SettingsRewrite::Unwritable>& left, ConsoleOutput& output) {
+    for (const auto& value : left) {
+        output.error("cannot save " + value.name + ": " + value.why);
     }
-    return names.empty();
+    return left.empty();
 }
 
 // PATH.session, or PATH.session.2, .3 ... when an earlier run that could not
@@ -76,6 +85,69 @@ std::filesystem::path freeAsidePath(const std::filesystem::path& path) {
     return aside;
 }
 
+std::string sizeText(std::uintmax_t bytes) {
+    return std::to_string(bytes) + " bytes";
+}
+
+// The settings file's bytes in *bytes ("" when there is no file); false,
+// *err saying why, when it cannot be read or holds more than
+// kMaxSettingsFileSize. now is "" at start and " now" at a save. No more
+// than the limit and one byte is ever read.
+bool readSettingsBytes(const std::filesystem::path& path, const std::string& now,
+                       std::string* bytes, std::string* err) {
+    bytes->clear();
+    int descriptor = -1;
+    std::string why;
+    if (!openRegularFile(path, &descriptor, &why)) {
+        return fail(err, "cannot read it" + now + ": " + why);
+    }
+    if (descriptor < 0) {
+        return true;
+    }
+    std::vector<char> chunk(64 * 1024);
+    bool read = true;
+    while (bytes->size() <= kMaxSettingsFileSize) {
+        const long count = readFrom(descriptor, chunk.data(), chunk.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            read = count == 0;
+            why = read ? "" : std::generic_category().message(errno);
+            break;
+        }
+        bytes->append(chunk.data(), static_cast<std::size_t>(count));
+    }
+    closeDescriptor(descriptor);
+    if (!read) {
+        bytes->clear();
+        return fail(err, "cannot read it" + now + ": " + why);
+    }
+    if (bytes->size() > kMaxSettingsFileSize) {
+        bytes->clear();
+        bytes->shrink_to_fit();
+        std::error_code unknown;
+        const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+        return fail(err, "it is" + now + " " +
+                             (unknown ? "over " + sizeText(kMaxSettingsFileSize) : sizeText(size)) +
+                             ", more than the " + sizeText(kMaxSettingsFileSize) +
+                             " (4 MiB) a settings file may hold");
+    }
+    return true;
+}
+
+// The number of the first line the host cannot run as it stands (over the
+// length limit, or a quote left open), or 0.
+std::size_t firstUnparsableLine(std::string_view file) {
+    TextLines lines(file);
+    for (std::size_t number = 1; const auto line = lines.next(); ++number) {
+        if (line->tooLong || leavesAQuoteOpen(line->text)) {
+            return number;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool usableSettingsFile(const std::filesystem::path& path, std::string* err) {
@@ -87,23 +159,6 @@ bool usableSettingsFile(const std::filesystem::path& path, std::string* err) {
     return true;
 }
 
-bool ConfigFile::readLinesOf(const std::filesystem::path& file, FileLines* result,
-                             std::string* err) const {
-    std::unique_ptr<LineReader> reader;
-    if (!openRegularLines(file, &reader, err)) {
-        return false;
-    }
-    std::optional<InputLine> line;
-    bool read = true;
-    while (reader && (read = reader->next(&line, err)) && line) {
-        if (line->tooLong || host::splitConsoleLine(line->text).unterminatedQuote) {
-            result->unparsable.push_back(result->lines.size() + 1);
-        }
-        result->lines.push_back(std::move(*line));
-    }
-    return read;
-}
-
 void ConfigFile::keepAside(ConsoleOutput& output, const std::string& why) {
     if (aside_.empty()) {
         aside_ = freeAsidePath(path_);
@@ -112,80 +167,112 @@ void ConfigFile::keepAside(ConsoleOutput& output, const std::string& why) {
                  "its settings to " + asidePath().string());
 }
 
+// Counts the readings of text_ under way: a line run from it may load a
+// plug-in, which applies the waiting lines in turn, and the text must
+// outlive every one of them.
+class ConfigFile::TextInUse {
+public:
+    explicit TextInUse(ConfigFile& file) : file_(file) { ++file_.readers_; }
+    TextInUse(const TextInUse&) = delete;
+    TextInUse& operator=(const TextInUse&) = delete;
+    ~TextInUse() {
+        if (--file_.readers_ == 0 && file_.waitingCount_ == 0) {
+            file_.text_.clear();
+            file_.text_.shrink_to_fit();
+            file_.waiting_.clear();
+            file_.waiting_.shrink_to_fit();
+        }
+    }
+
+private:
+    ConfigFile& file_;
+};
+
 bool ConfigFile::read(Console& console) {
     ConsoleOutput& output = console.output();
-    FileLines file;
+    const TextInUse inUse(*this);
     std::string why;
-    bool clean = readLinesOf(path_, &file, &why);
-    if (!clean) {
-        keepAside(output, "cannot read it: " + why);
+    waiting_.clear();
+    waitingCount_ = 0;
+    if (!readSettingsBytes(path_, "", &text_, &why)) {
+        keepAside(output, why);
+        return false;
     }
-    StoredLines stored(file.lines);
+    bool clean = true;
+    bool parsable = true;
     const auto runLine = [&](const InputLine& line, std::size_t number) {
-        if (std::count(file.unparsable.begin(), file.unparsable.end(), number) != 0) {
+        waiting_.resize(number, false);
+        const host::ConsoleLine parsed = commandsOf(line.text);
+        if (parsed.unterminatedQuote) {
             output.error("a double quote is left open, so the line is not run");
-            clean = false;
+            parsable = false;
             return true;
         }
-        if (isBlankOrComment(line.text)) {
+        if (parsed.commands.empty()) {
             return true;
         }
-        const std::string word = firstWord(line.text);
-        if (!isKnown(console.host(), word)) {
-            waiting_.push_back({number, word, line.text});
+        if (!isKnown(console.host(), firstWord(parsed))) {
+            waiting_[number - 1] = true;
+            ++waitingCount_;
             return true;
         }
         clean = console.run(line.text) && clean;
         return true;
     };
+    HeldLines lines(text_);
     std::size_t lastLine = 0;
-    const bool allRead =
-        readLines(stored, path_.string(), output, runLine, {}, TooLongLine::Skipped, &lastLine);
-    if (!file.unparsable.empty()) {
+    // A line over the length limit is reported there and not run.
+    parsable =
+        readLines(lines, path_.string(), output, runLine, {}, TooLongLine::Skipped, &lastLine) &&
+        parsable;
+    if (!parsable) {
         keepAside(output, "holds lines that cannot be parsed");
     }
-    return clean && allRead && file.unparsable.empty();
+    return clean && parsable;
 }
 
 bool ConfigFile::applyWaiting(Console& console) {
-    const auto ready = [&console](const WaitingLine& line) {
-        return isKnown(console.host(), line.word);
-    };
-    // Taken out first: a line may load a plug-in that applies waiting lines in turn.
-    std::vector<WaitingLine> now;
-    for (auto it = waiting_.begin(); it != waiting_.end();) {
-        if (ready(*it)) {
-            now.push_back(std::move(*it));
-            it = waiting_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    const TextInUse inUse(*this);
     bool clean = true;
-    for (const WaitingLine& line : now) {
-        const auto place = console.output().at(path_.string(), line.number);
-        clean = console.run(line.text) && clean;
+    TextLines lines(text_);
+    for (std::size_t number = 1; waitingCount_ > 0 && number <= waiting_.size(); ++number) {
+        const auto line = lines.next();
+        if (!line || !waiting_[number - 1] ||
+            !isKnown(console.host(), firstWord(commandsOf(line->text)))) {
+            continue;
+        }
+        // Taken out before it runs: a line may load a plug-in, which applies
+        // the waiting lines in turn.
+        waiting_[number - 1] = false;
+        --waitingCount_;
+        const auto place = console.output().at(path_.string(), number);
+        clean = console.run(line->text) && clean;
     }
     return clean;
 }
 
 void ConfigFile::reportWaiting(ConsoleOutput& output) const {
-    if (waiting_.empty()) {
+    if (waitingCount_ == 0) {
         return;
     }
     // The first few by name; a whole file of a plug-in's lines would make a
     // line too long to read.
     constexpr std::size_t kNamed = 3;
     std::string list;
-    for (std::size_t i = 0; i < waiting_.size() && i < kNamed; ++i) {
-        list += (i == 0 ? "" : ", ") + std::string("line ") + std::to_string(waiting_[i].number) +
-                " (" + waiting_[i].word + ")";
+    std::size_t named = 0;
+    TextLines lines(text_);
+    for (std::size_t number = 1; named < kNamed && number <= waiting_.size(); ++number) {
+        const auto line = lines.next();
+        if (line && waiting_[number - 1]) {
+            list += (named++ == 0 ? "" : ", ") + std::string("line ") + std::to_string(number) +
+                    " (" + firstWord(commandsOf(line->text)) + ")";
+        }
     }
-    if (waiting_.size() > kNamed) {
-        list += " and " + std::to_string(waiting_.size() - kNamed) + " more";
+    if (waitingCount_ > kNamed) {
+        list += " and " + std::to_string(waitingCount_ - kNamed) + " more";
     }
-    const bool one = waiting_.size() == 1;
-    output.info(path_.string() + ": " + std::to_string(waiting_.size()) +
+    const bool one = waitingCount_ == 1;
+    output.info(path_.string() + ": " + std::to_string(waitingCount_) +
                 (one ? " line waits for a plug-in to register the command or variable it starts "
                        "with: "
                      : " lines wait for a plug-in to register the command or variable they "
@@ -195,7 +282,7 @@ void ConfigFile::reportWaiting(ConsoleOutput& output) const {
 
 bool ConfigFile::saveAside(const host::HostModel& host, ConsoleOutput& output, bool* written) {
     const SettingsRewrite fresh = rewriteSettings(
-        {}, savedValues(host), [](const std::string&, const std::string&) { return false; });
+        "", savedValues(host), [](const std::string&, const std::string&) { return false; });
     const bool allWritable = reportUnwritable(fresh.unwritable, output);
     std::string why;
     *written = replaceFileAtomically(asidePath(), fresh.bytes, &why);
@@ -213,21 +300,20 @@ bool ConfigFile::save(const host::HostModel& host, ConsoleOutput& output, bool* 
         return saveAside(host, output, written);
     }
     // Read again: the player may have edited the file while the host ran.
-    FileLines file;
+    std::string file;
     std::string why;
-    if (!readLinesOf(path_, &file, &why)) {
-        keepAside(output, "cannot read it now: " + why);
+    if (!readSettingsBytes(path_, " now", &file, &why)) {
+        keepAside(output, why);
         saveAside(host, output, written);
         return false;
     }
-    if (!file.unparsable.empty()) {
-        keepAside(output,
-                  "line " + std::to_string(file.unparsable.front()) + " cannot be parsed now");
+    if (const std::size_t line = firstUnparsableLine(file); line != 0) {
+        keepAside(output, "line " + std::to_string(line) + " cannot be parsed now");
         saveAside(host, output, written);
         return false;
     }
     const SettingsRewrite rewrite = rewriteSettings(
-        file.lines, savedValues(host), [&host](const std::string& name, const std::string& text) {
+        file, savedValues(host), [&host](const std::string& name, const std::string& text) {
             return settingGivesValueNow(host, name, text);
         });
     const bool allWritable = reportUnwritable(rewrite.unwritable, output);

@@ -1,12 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
-#include "console/line_reader.h"
 
 namespace host_program {
 
@@ -16,16 +15,21 @@ namespace host_program {
 // alone.
 bool usableSettingsFile(const std::filesystem::path& path, std::string* err);
 
+// The most a settings file may hold, 4 MiB: a thousand times what nine
+// templates and their settings take. A bigger file is not read, so neither
+// reading it nor saving beside it can take much memory (see ConfigFile).
+inline constexpr std::size_t kMaxSettingsFileSize = 4 * 1024 * 1024;
+
 // The host's settings file: console lines run at start, in order, as if
 // typed. The host owns only the values of the variables plug-ins mark as
 // saved (stickweaver's aCommand1-9 and its settings): a save rewrites those
 // values and keeps every other byte (see settings_text.h). A line whose first
 // word names nothing yet waits until a plug-in registers a variable of that
 // name, so templates survive a session in which their plug-in was never
-// loaded. A file that cannot be read, or holds a line that cannot be parsed
-// (a quote left open, a line over the length limit), is never written by that
-// run: its saves go beside it, to asidePath(), a file of the run's own that
-// no earlier run's saves are in.
+// loaded. A file that cannot be read, is over kMaxSettingsFileSize, or holds
+// a line that cannot be parsed (a quote left open, a line over the length
+// limit), is never written by that run: its saves go beside it, to
+// asidePath(), a file of the run's own that no earlier run's saves are in.
 class ConfigFile {
 public:
     // path has passed usableSettingsFile.
@@ -40,12 +44,13 @@ public:
     // start, not an error. Reports each failure as it comes and returns false
     // when there was one.
     bool read(Console& console);
-    // Runs the waiting lines whose variable exists now; false when one failed
-    // (and said why).
+    // Runs the waiting lines whose command or variable exists now, in the
+    // file's order, each naming its FILE:LINE in its errors; false when one
+    // failed (and said why).
     bool applyWaiting(Console& console);
     // Says which lines still wait (once start-up is over).
     void reportWaiting(ConsoleOutput& output) const;
-    std::size_t waitingCount() const { return waiting_.size(); }
+    std::size_t waitingCount() const { return waitingCount_; }
 
     // Writes the values of the saved variables (to asidePath() when kept
     // aside); *written says whether they reached the disk. A failed write
@@ -56,24 +61,18 @@ public:
     bool save(const host::HostModel& host, ConsoleOutput& output, bool* written);
 
 private:
-    struct WaitingLine {
-        std::size_t number;
-        std::string word;
-        std::string text;
-    };
-    struct FileLines {
-        std::vector<InputLine> lines;
-        std::vector<std::size_t> unparsable;  // numbers of lines that cannot be parsed
-    };
-
-    // The lines of file (none when it does not exist); false, *err saying
-    // why, when it cannot be read.
-    bool readLinesOf(const std::filesystem::path& file, FileLines* lines, std::string* err) const;
     void keepAside(ConsoleOutput& output, const std::string& why);
     bool saveAside(const host::HostModel& host, ConsoleOutput& output, bool* written);
+    class TextInUse;
 
     std::filesystem::path path_;
-    std::vector<WaitingLine> waiting_;
+    // The file as read at start, kept while lines of it wait; waiting_ marks
+    // them by line (the first line is 0). Only flags per line, so a file of
+    // many waiting lines costs little more than its bytes.
+    std::string text_;
+    std::vector<bool> waiting_;
+    std::size_t waitingCount_ = 0;
+    int readers_ = 0;
     std::filesystem::path aside_;
 };
 

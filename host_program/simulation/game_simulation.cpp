@@ -146,6 +146,10 @@ bool GameSimulation::createVariable(const std::string& name, const std::string& 
     if (console_.host().findVariable(name)) {
         return fail(err, "a variable named " + name + " exists already");
     }
+    // A variable would take the command's name over: "quit" would no longer leave.
+    if (console_.host().hasCommand(name)) {
+        return fail(err, name + " is a command, so no variable may be named so (help lists them)");
+    }
     // The game's own settings: the host does not save them for the player.
     const auto variable =
         console_.host().registerVariable(name, value, description, {}, true, false);

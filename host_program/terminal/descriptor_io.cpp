@@ -1,6 +1,7 @@
 #include "terminal/descriptor_io.h"
 
 #include <cerrno>
+#include <cstdio>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -34,6 +35,23 @@ bool writeAllTo(int descriptor, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+bool writeAllAt(int descriptor, std::uint64_t offset, std::string_view bytes) {
+#if defined(_WIN32)
+    const bool placed = _lseeki64(descriptor, static_cast<__int64>(offset), SEEK_SET) >= 0;
+#else
+    const bool placed = ::lseek(descriptor, static_cast<off_t>(offset), SEEK_SET) >= 0;
+#endif
+    return placed && writeAllTo(descriptor, bytes);
+}
+
+bool cutFileTo(int descriptor, std::uint64_t size) {
+#if defined(_WIN32)
+    return _chsize_s(descriptor, static_cast<__int64>(size)) == 0;
+#else
+    return ::ftruncate(descriptor, static_cast<off_t>(size)) == 0;
+#endif
 }
 
 bool flushToDisk(int descriptor) {

@@ -76,7 +76,7 @@ std::vector<std::string> readHistory(const std::filesystem::path& file, ConsoleO
     return {std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end())};
 }
 
-void writeHistory(const std::filesystem::path& file, const std::vector<std::string>& lines,
+bool writeHistory(const std::filesystem::path& file, const std::vector<std::string>& lines,
                   ConsoleOutput& output) {
     std::string bytes;
     for (const std::string& line : lines) {
@@ -85,7 +85,9 @@ void writeHistory(const std::filesystem::path& file, const std::vector<std::stri
     std::string why;
     if (!replaceFileAtomically(file, bytes, &why)) {
         output.error("cannot save the history to " + file.string() + ": " + why);
+        return false;
     }
+    return true;
 }
 
 }  // namespace host_program

@@ -16,9 +16,9 @@ namespace host_program {
 // lines.
 std::vector<std::string> readHistory(const std::filesystem::path& file, ConsoleOutput& output);
 
-// Writes the lines in place of the file (see replaceFileAtomically);
-// failures are reported.
-void writeHistory(const std::filesystem::path& file, const std::vector<std::string>& lines,
+// Writes the lines in place of the file (see replaceFileAtomically); a
+// failure is reported, and false returned.
+bool writeHistory(const std::filesystem::path& file, const std::vector<std::string>& lines,
                   ConsoleOutput& output);
 
 }  // namespace host_program

@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <clocale>
 #include <cstdio>
@@ -25,6 +26,9 @@ namespace {
 
 // A bounded share of one wait: a long paste must not starve the frames.
 constexpr int kMaxKeysPerRead = 256;
+// A paste arrives as fast as the terminal sends it; input quiet this long
+// after a refused line means that paste is over, and what comes next is typed.
+constexpr auto kPasteQuiet = std::chrono::milliseconds(300);
 
 class LineEditorTerminal final : public Terminal {
 public:
@@ -70,7 +74,14 @@ public:
     }
 
     void readAvailable() override {
-        for (int i = 0; i < kMaxKeysPerRead && !closed_; ++i) {
+        if (droppingPaste_ && std::chrono::steady_clock::now() - lastDropped_ > kPasteQuiet) {
+            droppingPaste_ = false;
+        }
+        if (droppingPaste_) {
+            dropPastedBytes();
+            return;
+        }
+        for (int i = 0; i < kMaxKeysPerRead && !closed_ && !droppingPaste_; ++i) {
             readKey();
             if (!moreInputReady()) {
                 break;
@@ -232,9 +243,10 @@ private:
         const auto length = static_cast<std::size_t>(count);
         const bool complete = text[length - 1] == L'\n';
         const std::wstring_view typed(text, complete ? length - 1 : length);
-        // A character is at least a byte: so many characters are too many bytes.
+        // A character is at least a byte: so many characters are too many
+        // bytes. The limit counts bytes, never wchar_t's four.
         if (typed.size() > kMaxLineLength) {
-            refuseTooLongLine(complete);
+            refusePaste();
             return;
         }
         if (!complete) {
@@ -244,28 +256,38 @@ private:
         line.text = narrowed(typed);
         line.end = "\n";
         freshLine();
-        if (std::exchange(skipping_, false)) {
+        if (line.text.size() > kMaxLineLength) {
+            refusePaste();
             return;
         }
-        if (line.text.size() > kMaxLineLength) {
-            line.text.clear();
-            line.tooLong = true;
-        } else if (!line.text.empty()) {
+        if (!line.text.empty()) {
             HistEvent event;
             ::history(history_, &event, H_ENTER, line.text.c_str());
         }
         queueLine(std::move(line));
     }
 
-    // Refused once; what follows, up to its line end, goes too.
-    void refuseTooLongLine(bool complete) {
+    // A line over the limit is refused, and the paste it came in with it:
+    // the rest of that paste, its later lines too, is dropped as it comes,
+    // so none of it turns up at the prompt or runs.
+    void refusePaste() {
         freshLine();
-        if (!skipping_) {
-            InputLine refused;
-            refused.tooLong = true;
-            queueLine(std::move(refused));
+        InputLine refused;
+        refused.tooLong = true;
+        queueLine(std::move(refused));
+        droppingPaste_ = true;
+        lastDropped_ = std::chrono::steady_clock::now();
+    }
+
+    // Reads what the terminal has sent and lets it go, libedit never seeing it.
+    void dropPastedBytes() {
+        char bytes[64 * 1024];
+        const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (count > 0) {
+            lastDropped_ = std::chrono::steady_clock::now();
+        } else if (count == 0) {
+            closed_ = true;
         }
-        skipping_ = !complete;
     }
 
     // The typed characters as bytes of the terminal's character set, as
@@ -287,7 +309,9 @@ private:
     History* history_ = nullptr;
     EditLine* editor_ = nullptr;
     bool closed_ = false;
-    bool skipping_ = false;  // inside a line already refused as too long
+    // Inside a paste whose line was refused as too long (see refusePaste).
+    bool droppingPaste_ = false;
+    std::chrono::steady_clock::time_point lastDropped_;
 };
 
 }  // namespace

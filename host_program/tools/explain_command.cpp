@@ -1,6 +1,6 @@
 #include "tools/explain_command.h"
 
-#include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "stickweaver/templates/console_names.h"
 #include "tools/check_settings.h"
 #include "tools/explain.h"
+#include "tools/slot_argument.h"
 
 namespace host_program {
 
@@ -48,18 +49,15 @@ sw::checker::CheckSettings consoleCheckSettings(const host::HostModel& host) {
 bool templateArgument(const host::HostModel& host, const CommandArgs& args,
                       std::string* templateText, std::string* err,
                       std::optional<std::size_t>* slot) {
-    const bool loneNumber =
-        args.size() == 1 && !args[0].empty() &&
-        std::all_of(args[0].begin(), args[0].end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!loneNumber) {
+    std::optional<std::size_t> number;
+    if (args.size() == 1 && !slotArgument(args[0], &number, err)) {
+        return false;
+    }
+    if (!number) {
         *templateText = joinWords(args);
         return true;
     }
-    if (args[0].size() != 1 || args[0][0] == '0') {
-        return fail(err, "no template slot " + args[0] +
-                             ": slots are 1 to 9 (a template of digits alone is never sent)");
-    }
-    const auto index = static_cast<std::size_t>(args[0][0] - '1');
+    const std::size_t index = *number - 1;
     const std::string name = sw::templateSlotName(index);
     const auto variable = host.findVariable(name);
     if (!variable) {

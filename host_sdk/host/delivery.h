@@ -27,6 +27,11 @@ struct Delivery {
     ValueOutcome outcome{};
 };
 
+// What a delivery did, as the trace and the comparison of two runs write it:
+//   set boost_power to 1.004
+//   execute "say 0.5000 x" (log flag off)
+PLUGINSDK_API std::string deliveryText(const Delivery& delivery);
+
 // The trace's line for a delivery, e.g.
 //   [frame 3] stickweaver: set boost_power to 1.004
 //   [frame 3] stickweaver: set stickweaver_ControllerIndex to 10.501961: clamped to 3, its maximum

@@ -146,6 +146,7 @@ public:
         std::string description;
     };
     std::vector<CommandInfo> commands() const;
+    bool hasCommand(std::string_view name) const;
 
     // --- console log ----------------------------------------------------------
     void log(std::string line);

@@ -67,7 +67,12 @@ void CVarWrapper::setValue(float value) {
         host_->report({host::HostModel::ConsoleReport::Kind::Error, owner_, result.error});
     }
     if (observed()) {
-        noteSet(host::value_text::formatFloat(value), result.outcome);
+        // A value taken as given is held as the same shortest text, so the
+        // text is not made twice in a frame's hot path.
+        noteSet(result.outcome.verdict == host::ValueVerdict::Taken
+                    ? variable_->value()
+                    : host::value_text::formatFloat(value),
+                result.outcome);
     }
 }
 

@@ -2,17 +2,20 @@
 
 namespace host {
 
-std::string traceLine(const Delivery& delivery, const std::string& plugin, std::uint64_t frame) {
-    std::string text = "[frame " + std::to_string(frame) + "] " + plugin + ": ";
+std::string deliveryText(const Delivery& delivery) {
     if (delivery.kind == Delivery::Kind::Executed) {
-        return text + "execute \"" + delivery.line + "\" (log flag " +
-               (delivery.logFlag ? "on" : "off") + ")";
+        return "execute \"" + delivery.line + "\" (log flag " + (delivery.logFlag ? "on" : "off") +
+               ")";
     }
-    text += "set " + delivery.variable + " to " + delivery.delivered;
+    std::string text = "set " + delivery.variable + " to " + delivery.delivered;
     if (delivery.outcome.verdict != ValueVerdict::Taken) {
         text += ": " + verdictDone(delivery.outcome, delivery.value);
     }
     return text;
+}
+
+std::string traceLine(const Delivery& delivery, const std::string& plugin, std::uint64_t frame) {
+    return "[frame " + std::to_string(frame) + "] " + plugin + ": " + deliveryText(delivery);
 }
 
 }  // namespace host

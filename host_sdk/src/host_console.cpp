@@ -114,6 +114,10 @@ std::vector<HostModel::CommandInfo> HostModel::commands() const {
     return all;
 }
 
+bool HostModel::hasCommand(std::string_view name) const {
+    return state_->commands.find(name) != state_->commands.end();
+}
+
 void HostModel::log(std::string line) {
     state_->log(std::move(line));
 }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <filesystem>
 #include <regex>
@@ -38,10 +40,16 @@ struct KeyCase {
     std::vector<std::string> keys;  // tmux key names, or text typed as it is
     std::string then;               // typed after the keys, then Enter
     std::string shows;              // a line the screen shows afterwards
+    // Typed first, and on the screen before the keys go: the terminal drops
+    // input not yet read when Ctrl-C comes, so text sent with it in one burst
+    // would never reach the console at all.
+    std::string typedFirst = {};
 };
 
 // Each row types its keys, then a line; the line's output shows that the
-// console is still there and that the keys left the line as they should.
+// console is still there and that the keys left the line as they should. A
+// marker line after each row ends the wait for it, so a row whose line never
+// shows fails at once instead of waiting for the test's time limit.
 TEST_F(ConsoleKeys, EveryEditingKeyKeepsTheConsoleAndTabCompletes) {
     const KeyCase cases[] = {
         {"a, then Backspace", {"a", "BSpace"}, "echo row-1", "\nrow-1\n"},
@@ -59,7 +67,7 @@ TEST_F(ConsoleKeys, EveryEditingKeyKeepsTheConsoleAndTabCompletes) {
          {"xecho row-12", "C-a", "C-d"},
          "",
          "\nrow-12\n"},
-        {"Ctrl-C empties the typed line", {"half typed", "C-c"}, "echo row-13", "\nrow-13\n"},
+        {"Ctrl-C empties the typed line", {"C-c"}, "echo row-13", "\nrow-13\n", "half typed"},
         {"Tab completes a command", {"exp", "Tab"}, "1", "\ntemplate:    (empty)\n"},
         {"Tab completes a variable",
          {"stickweaver_Force", "Tab"},
@@ -67,6 +75,11 @@ TEST_F(ConsoleKeys, EveryEditingKeyKeepsTheConsoleAndTabCompletes) {
          "\nstickweaver_ForceExecute = \"0\"\n"},
         {"Tab completes a file name after exec", {"exec setu", "Tab"}, "", "\nsetup done\n"},
         {"characters past ASCII are kept", {"echo caf\u00e9 \u00fc"}, "", "\ncaf\u00e9 \u00fc\n"},
+        {"pause twice says so",
+         {"pause", "Enter"},
+         "pause",
+         "\nthe frame loop is paused already (resume starts it)\n"},
+        {"resume twice says so", {"resume", "Enter"}, "resume", "\nthe frame loop runs already\n"},
         {"Up brings back the line before",
          {"echo row-17-first", "Enter", "Up", "BSpace", "BSpace", "BSpace", "BSpace", "BSpace",
           "again"},
@@ -79,11 +92,18 @@ TEST_F(ConsoleKeys, EveryEditingKeyKeepsTheConsoleAndTabCompletes) {
     ASSERT_TRUE(
         tmux.start("keys", 100, 30, hostCommandIn(folder, "--no-config --load stickweaver")));
     ASSERT_NE(tmux.captureHolding("keys", "stickweaver>").find("stickweaver>"), std::string::npos);
-    for (const auto& c : cases) {
+    for (std::size_t row = 0; row < std::size(cases); ++row) {
+        const KeyCase& c = cases[row];
         SCOPED_TRACE(c.what);
+        if (!c.typedFirst.empty()) {
+            tmux.keys("keys", {c.typedFirst});
+            tmux.captureHolding("keys", "stickweaver> " + c.typedFirst);
+        }
         tmux.keys("keys", c.keys);
         tmux.keys("keys", {c.then, "Enter"});
-        const std::string screen = tmux.captureHolding("keys", c.shows);
+        const std::string marker = "end of row " + std::to_string(row + 1);
+        tmux.keys("keys", {"echo " + marker, "Enter"});
+        const std::string screen = tmux.captureHolding("keys", "\n" + marker + "\n");
         EXPECT_NE(screen.find(c.shows), std::string::npos) << screen;
     }
     tmux.keys("keys", {"quit", "Enter"});
@@ -99,7 +119,9 @@ TEST_F(ConsoleKeys, CtrlCStopsFramesAndTheConsoleGoesOn) {
     ASSERT_TRUE(
         tmux.start("work", 100, 30, hostCommandIn(folder, "--no-config --load stickweaver")));
     tmux.captureHolding("work", "stickweaver>");
-    tmux.keys("work", {"frames 100000000", "Enter"});
+    // The second line comes in the same burst, as in a paste: it is read
+    // while the frames run, and goes with them.
+    tmux.keys("work", {"frames 100000000", "Enter", "echo pasted ahead", "Enter"});
     tmux.captureHolding("work", "stickweaver> frames 100000000\n");
     tmux.keys("work", {"C-c"});
     const std::string stopped = tmux.captureHolding("work", "error: frames: Ctrl-C stopped them");
@@ -110,6 +132,7 @@ TEST_F(ConsoleKeys, CtrlCStopsFramesAndTheConsoleGoesOn) {
     tmux.keys("work", {"echo after the stop", "Enter"});
     const std::string after = tmux.captureHolding("work", "\nafter the stop\n");
     EXPECT_NE(after.find("\nafter the stop\n"), std::string::npos) << after;
+    EXPECT_EQ(after.find("\npasted ahead\n"), std::string::npos) << after;
     tmux.keys("work", {"C-d"});
     EXPECT_EQ(tmux.exitCode("work"), 0) << "Ctrl-D on an empty line leaves";
 }
@@ -266,6 +289,113 @@ TEST_F(ConsoleKeys, TheHistoryFileIsNeverReplacedByAnotherKind) {
     EXPECT_EQ(tmux.exitCode("link"), 0);
     EXPECT_TRUE(fs::is_symlink(folder / "link" / "host.history"));
     EXPECT_EQ(readFile(folder / "link" / "kept.history"), "echo older\necho newer\nquit\n");
+}
+
+// With no --config the files follow the XDG base directories. A history an
+// earlier version kept beside the settings is carried over to the state
+// folder, every line of it, and the old file goes once the new one holds it;
+// a relative XDG_CONFIG_HOME is ignored, and the console says so and where
+// the files go instead.
+TEST_F(ConsoleKeys, TheFilesFollowTheXdgRulesAndTheHistoryMovesWhole) {
+    const fs::path folder = freshFolder("xdg");
+    const fs::path config = folder / "config";
+    const fs::path state = folder / "state";
+    fs::create_directories(config / "stickweaver");
+    writeFile(config / "stickweaver" / "host.history", "echo from the old place\n");
+    const std::string host = std::string("'") + HOST_PROGRAM + "' --module-dir '" +
+                             HOST_MODULE_DIR + "' --load stickweaver";
+    Tmux tmux;
+    ASSERT_TRUE(tmux.start("moved", 150, 30,
+                           "cd '" + folder.string() + "' && XDG_CONFIG_HOME='" + config.string() +
+                               "' XDG_STATE_HOME='" + state.string() + "' " + host));
+    const std::string moved = tmux.captureHolding("moved", "stickweaver>");
+    EXPECT_NE(moved.find("the history moves from " + (config / "stickweaver").string()),
+              std::string::npos)
+        << moved;
+    tmux.keys("moved", {"Up", "Enter"});
+    tmux.keys("moved", {"echo marker", "Enter"});
+    const std::string recalled = tmux.captureHolding("moved", "\nmarker\n");
+    EXPECT_NE(recalled.find("\nfrom the old place\n"), std::string::npos) << recalled;
+    tmux.keys("moved", {"quit", "Enter"});
+    EXPECT_EQ(tmux.exitCode("moved"), 0) << tmux.capture("moved");
+    EXPECT_EQ(readFile(state / "stickweaver" / "host.history"),
+              "echo from the old place\necho marker\nquit\n");
+    EXPECT_FALSE(fs::exists(config / "stickweaver" / "host.history"));
+    EXPECT_TRUE(fs::exists(config / "stickweaver" / "host.cfg"));
+
+    ASSERT_TRUE(tmux.start("relative", 150, 30,
+                           "cd '" + folder.string() + "' && HOME='" + (folder / "home").string() +
+                               "' XDG_CONFIG_HOME=relative " + host));
+    const std::string told = tmux.captureHolding("relative", "stickweaver>");
+    EXPECT_NE(told.find("XDG_CONFIG_HOME is 'relative', not an absolute path, so it is ignored"),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("the settings file is " +
+                        (folder / "home" / ".config" / "stickweaver" / "host.cfg").string()),
+              std::string::npos)
+        << told;
+    tmux.keys("relative", {"quit", "Enter"});
+    EXPECT_EQ(tmux.exitCode("relative"), 0);
+    EXPECT_TRUE(fs::exists(folder / "home" / ".config" / "stickweaver" / "host.cfg"));
+    EXPECT_TRUE(fs::exists(folder / "home" / ".local" / "state" / "stickweaver" / "host.history"));
+    EXPECT_FALSE(fs::exists(folder / "relative"));
+}
+
+// A paste longer than a line may be is refused whole: its line is named as
+// too long once, and nothing of the rest of the paste, later lines included,
+// reaches the prompt or runs. What is typed after it runs.
+TEST_F(ConsoleKeys, APasteOverTheLineLimitIsRefusedWhole) {
+    const fs::path folder = freshFolder("long_paste");
+    // The last line without its end: it would wait at the prompt.
+    writeFile(folder / "paste.txt",
+              "echo " + std::string(1100 * 1024, 'x') + " end\necho pasted after the long line");
+    Tmux tmux;
+    ASSERT_TRUE(tmux.start("paste", 120, 30, hostCommandIn(folder, "--no-config")));
+    tmux.captureHolding("paste", "stickweaver>");
+    tmux.paste("paste", folder / "paste.txt");
+    tmux.historyHolding("paste", "longer than 1048576 bytes");
+    // The paste is over once the input has been quiet a while.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    tmux.keys("paste", {"echo typed after", "Enter"});
+    tmux.captureHolding("paste", "typed after\n");
+    const std::string screens = tmux.historyHolding("paste", "typed after\n");
+    EXPECT_NE(screens.find("stickweaver> echo typed after\ntyped after\n"), std::string::npos)
+        << "the prompt holds nothing of the paste";
+    EXPECT_EQ(screens.find("pasted after"), std::string::npos);
+    tmux.keys("paste", {"quit", "Enter"});
+    EXPECT_EQ(tmux.exitCode("paste"), 0);
+}
+
+// The limit counts bytes: a line of 270,000 characters, a quarter of it,
+// runs (counted in the four bytes of the line editor's wide characters it
+// would be over).
+TEST_F(ConsoleKeys, ALineOfAQuarterMillionCharactersRuns) {
+    const fs::path folder = freshFolder("wide_line");
+    writeFile(folder / "paste.txt", "echo " + std::string(270000, 'y') + " tail-of-long\n");
+    Tmux tmux;
+    ASSERT_TRUE(tmux.start("wide", 120, 30, hostCommandIn(folder, "--no-config")));
+    tmux.captureHolding("wide", "stickweaver>");
+    tmux.paste("wide", folder / "paste.txt");
+    tmux.keys("wide", {"echo marker", "Enter"});
+    const std::string screen = tmux.captureHolding("wide", "\nmarker\n");
+    // The echoed 270,013 characters fill 2,250 rows of 120 and 13 more: the
+    // output's last row (the typed line's last row has y's before it).
+    EXPECT_NE(screen.find("\n tail-of-long\n"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("longer than"), std::string::npos) << screen;
+    tmux.keys("wide", {"quit", "Enter"});
+    EXPECT_EQ(tmux.exitCode("wide"), 0);
+}
+
+// A test's tmux server leaves nothing behind in the folder all users share.
+TEST_F(ConsoleKeys, TheTestsTmuxServerLeavesNoSocketBehind) {
+    fs::path socket;
+    {
+        Tmux tmux;
+        ASSERT_TRUE(tmux.start("socket", 80, 24, "true"));
+        socket = tmux.socketPath();
+        EXPECT_TRUE(fs::exists(socket)) << socket;
+    }
+    EXPECT_FALSE(fs::exists(socket)) << socket;
 }
 
 }  // namespace

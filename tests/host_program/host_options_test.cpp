@@ -40,6 +40,17 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_TRUE(options.keepGoing);
 }
 
+// The golden-transcript run and the comparison of two sets of templates.
+TEST(HostOptions, ReadsATapeAndTheTwoFilesToCompare) {
+    const HostOptions run = parsed({"--no-config", "--exec", "mine.cfg", "--load", "stickweaver",
+                                    "--tape", "play.tape", "--trace", "--no-echo"});
+    EXPECT_EQ(run.tape, "play.tape");
+    EXPECT_TRUE(run.compare.empty());
+    const HostOptions compare = parsed({"--compare", "a.cfg", "b.cfg", "--tape=play.tape"});
+    EXPECT_EQ(compare.compare, (std::vector<std::string>{"a.cfg", "b.cfg"}));
+    EXPECT_EQ(compare.tape, "play.tape");
+}
+
 TEST(HostOptions, TakesAValueAfterAnEqualsSignToo) {
     const HostOptions options = parsed(
         {"--config=host.cfg", "--script=-", "--load=stickweaver", "--rate=30", "--module-dir=m"});
@@ -60,9 +71,10 @@ TEST(HostOptions, HelpAndVersionAskForTextInsteadOfARun) {
 // The help is made from what the parser reads, so every option it takes is in it.
 TEST(HostOptions, HelpNamesEveryOption) {
     const std::string usage = hostUsage();
-    for (const char* option : {"--load MODULE", "--script FILE", "--exec FILE", "--config FILE",
-                               "--no-config", "--module-dir DIR", "--rate N", "--trace",
-                               "--no-echo", "--keep-going", "--version", "-h,--help"}) {
+    for (const char* option :
+         {"--load MODULE", "--script FILE", "--exec FILE", "--config FILE", "--no-config",
+          "--module-dir DIR", "--rate N", "--trace", "--no-echo", "--keep-going", "--version",
+          "-h,--help", "--tape FILE", "--compare A B"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
@@ -111,6 +123,14 @@ TEST(HostOptions, RefusalSaysWhichOptionAndWhy) {
         {{"--rate", "fast"}, "--rate wants frames per second"},
         {{"--config", ""}, "--config"},
         {{"--wat"}, "unknown argument '--wat'"},
+        {{"--compare", "a.cfg", "b.cfg"}, "--compare needs a tape to run through both"},
+        {{"--tape", "p.tape", "--script", "s.txt"}, "--tape and --script are two ways to run"},
+        {{"--tape", "p.tape", "--config", "host.cfg"}, "--tape runs write no settings file"},
+        {{"--tape", "a.tape", "--tape", "b.tape"}, "--tape is given 2 times"},
+        {{"--compare", "a.cfg", "b.cfg", "--compare", "c.cfg", "d.cfg", "--tape", "p.tape"},
+         "--compare"},
+        {{"--compare", "a.cfg", "--tape", "p.tape"}, "--compare"},
+        {{"--tape", ""}, "--tape"},
     };
     for (const auto& [args, says] : cases) {
         SCOPED_TRACE(says);

@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host_run.h"
@@ -17,6 +21,41 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr long kResidentLimitKiB = 100 * 1024;
+
+// The address sanitizer pads every allocation, so a host holding two million
+// small lines takes several times its own size in a sanitized build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kManySmallLinesLimitKiB = 4 * kResidentLimitKiB;
+#else
+constexpr long kManySmallLinesLimitKiB = kResidentLimitKiB;
+#endif
+
+// The peak a started host reports counts what this test held when it forked,
+// and under the address sanitizer the freed memory it holds back to catch
+// late uses: neither is the host's own. Memory tests start the host without
+// that hold-back, and hold nothing big themselves while it runs.
+class NoSanitizerHoldBack {
+public:
+    NoSanitizerHoldBack() {
+        const char* options = std::getenv("ASAN_OPTIONS");
+        saved_ = options ? std::optional<std::string>(options) : std::nullopt;
+        const std::string withoutHoldBack =
+            (saved_ && !saved_->empty() ? *saved_ + ":" : std::string()) + "quarantine_size_mb=0";
+        setenv("ASAN_OPTIONS", withoutHoldBack.c_str(), 1);
+    }
+    ~NoSanitizerHoldBack() {
+        if (saved_) {
+            setenv("ASAN_OPTIONS", saved_->c_str(), 1);
+        } else {
+            unsetenv("ASAN_OPTIONS");
+        }
+    }
+    NoSanitizerHoldBack(const NoSanitizerHoldBack&) = delete;
+    NoSanitizerHoldBack& operator=(const NoSanitizerHoldBack&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
 
 fs::path freshFolder(const std::string& name) {
     return freshRunFolder("process/" + name);
@@ -114,6 +153,7 @@ TEST(LongWork, ALostOutputReaderSavesAndLeaves) {
 // without holding more than that: the host stays small and goes on.
 TEST(BoundedInput, ExecOfAnEndlessLineEndsWithAnErrorAndStaysSmall) {
     const fs::path folder = freshFolder("dev_zero");
+    const NoSanitizerHoldBack measured;
     RunningProgram host(hostCommand({"--no-config", "--keep-going", "--script", "-"}), folder);
     host.send("exec /dev/zero\necho after\n");
     ASSERT_TRUE(host.waitFor("after\n")) << host.output();
@@ -124,6 +164,80 @@ TEST(BoundedInput, ExecOfAnEndlessLineEndsWithAnErrorAndStaysSmall) {
     EXPECT_NE(host.output().find("error: /dev/zero:1: the line is longer than 1048576 bytes"),
               std::string::npos)
         << host.output();
+}
+
+// 64 MiB of comment lines, made and checked a line at a time so that this
+// test never holds the file: it would count as the host's (see above).
+constexpr std::size_t kHugeSize = 64 * 1024 * 1024;
+constexpr std::string_view kHugeLine = "# one comment of millions, and its end\n";
+constexpr std::size_t kHugeLines = kHugeSize / kHugeLine.size();
+constexpr std::size_t kHugeTail = kHugeSize - kHugeLines * kHugeLine.size();
+
+void writeSixtyFourMiBOfComments(const fs::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    for (std::size_t i = 0; i < kHugeLines; ++i) {
+        out << kHugeLine;
+    }
+    out << std::string(kHugeTail, '\n');
+    ASSERT_TRUE(out.flush()) << path;
+}
+
+bool holdsSixtyFourMiBOfComments(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line(kHugeLine.size(), '\0');
+    for (std::size_t i = 0; i < kHugeLines; ++i) {
+        if (!in.read(line.data(), static_cast<std::streamsize>(line.size())) || line != kHugeLine) {
+            return false;
+        }
+    }
+    const std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return rest == std::string(kHugeTail, '\n');
+}
+
+// A settings file of 64 MiB of comments, sixteen times what a settings file
+// may hold, is not read at all: the host says so at once, stays small, and
+// leaves the file as it was; the session's settings go beside it.
+TEST(BoundedInput, ASettingsFileOverItsLimitIsRefusedAndKept) {
+    const fs::path folder = freshFolder("huge_settings");
+    writeSixtyFourMiBOfComments(folder / "host.cfg");
+    const NoSanitizerHoldBack measured;
+    RunningProgram host(hostCommand({"--config", "host.cfg", "--script", "-"}), folder);
+    EXPECT_EQ(host.wait(), 1) << "start-up failed: the file's settings are not there";
+    EXPECT_NE(host.output().find("error: host.cfg: it is 67108864 bytes, more than the 4194304 "
+                                 "bytes (4 MiB) a settings file may hold; this run leaves the file "
+                                 "as it is and saves its settings to host.cfg.session"),
+              std::string::npos)
+        << host.output();
+    EXPECT_LT(host.peakResidentKiB(), kResidentLimitKiB);
+    EXPECT_TRUE(holdsSixtyFourMiBOfComments(folder / "host.cfg")) << "the file is as it was";
+    EXPECT_TRUE(fs::exists(folder / "host.cfg.session"));
+}
+
+// A settings file just within its limit, of two million lines that wait for
+// a plug-in, is read, its lines applied when the plug-in loads and saved,
+// and still the host holds little more than the file.
+TEST(BoundedInput, ASettingsFileAtItsLimitOfWaitingLinesStaysSmall) {
+    const fs::path folder = freshFolder("settings_at_limit");
+    const std::string lines(4 * 1024 * 1024, 'x');
+    std::string file = lines;
+    for (std::size_t at = 1; at < file.size(); at += 2) {
+        file[at] = '\n';
+    }
+    writeFile(folder / "host.cfg", file);
+    const NoSanitizerHoldBack measured;
+    RunningProgram host(
+        hostCommand({"--config", "host.cfg", "--load", "stickweaver", "--script", "-"}), folder);
+    host.send("echo read\n");
+    EXPECT_EQ(host.wait(), 0) << host.output().substr(0, 2000);
+    EXPECT_NE(host.output().find("host.cfg: 2097152 lines wait for a plug-in to register the "
+                                 "command or variable they start with: line 1 (x), line 2 (x), "
+                                 "line 3 (x) and 2097149 more"),
+              std::string::npos)
+        << host.output().substr(0, 2000);
+    EXPECT_LT(host.peakResidentKiB(), kManySmallLinesLimitKiB);
+    const std::string saved = readFile(folder / "host.cfg");
+    EXPECT_TRUE(saved.substr(0, file.size()) == file) << "every line is kept";
+    EXPECT_EQ(saved.substr(file.size(), 13), "aCommand1 \"\"\n");
 }
 
 struct InputCase {
@@ -324,7 +438,7 @@ TEST(ErrorLines, AFailedWriteToStandardOutputFailsTheRun) {
          1,
          {"error: cannot write to standard output: No space left on device; the host saves its "
           "settings and leaves",
-          "error: the script does not run: a failed write to standard output"}},
+          "error: script.txt: the script does not run: a failed write to standard output"}},
         {"a script with standard output closed",
          ">&-",
          script,
@@ -345,7 +459,8 @@ TEST(ErrorLines, AFailedWriteToStandardOutputFailsTheRun) {
          "<&- >/dev/null",
          "--no-config",
          2,
-         {"error: cannot read the script from standard input: it is closed"}},
+         {"error: standard input is closed, so there is no script to read (name one with "
+          "--script FILE)"}},
         {"standard error to a full disk, nothing to say there",
          "2>/dev/full >/dev/null",
          script,
@@ -435,6 +550,75 @@ TEST(ErrorLines, ACommandLineTheHostCannotUseIsRefusedAsAnError) {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.output, says);
     }
+}
+
+struct CommandCase {
+    const char* what;
+    std::string script;
+    std::vector<std::string> shows;  // lines the output holds
+    std::string never;               // text the output must not hold
+};
+
+// The console's smaller promises, each in the words a person reads.
+TEST(ConsoleCommands, SayWhatIsWrongAndKeepTheirMeaning) {
+    const CommandCase cases[] = {
+        {"a variable may not take a command's name, so quit still leaves",
+         "cvar quit 0\ncvar frames 1\ncvar exec 2\nquit\necho not reached\n",
+         {"error: <stdin>:1: quit is a command, so no variable may be named so (help lists them)",
+          "error: <stdin>:2: frames is a command", "error: <stdin>:3: exec is a command"},
+         "not reached"},
+        {"both bad triggers are named",
+         "pad plug 0\npad triggers 0 -1 300\n",
+         {"error: <stdin>:2: the left trigger must be a whole number from 0 to 255, not '-1'; the "
+          "right trigger must be a whole number from 0 to 255, not '300'"},
+         "X"},
+        {"every bad stick axis is named",
+         "pad plug 1\npad sticks 1 0 40000 0 -40000\n",
+         {"error: <stdin>:2: LY must be a whole number from -32768 to 32767, not '40000'; RY must "
+          "be a whole number from -32768 to 32767, not '-40000'"},
+         "LX must"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = freshFolder("commands");
+        writeFile(folder / "script.txt", c.script);
+        const HostRun run = runProgram(
+            HOST_PROGRAM, {"--module-dir", HOST_MODULE_DIR, "--no-config", "--keep-going"}, folder,
+            folder / "script.txt");
+        for (const std::string& line : c.shows) {
+            EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+        }
+        EXPECT_EQ(run.output.find(c.never), std::string::npos) << run.output;
+    }
+}
+
+// A script on standard input that was closed: said so, before anything runs.
+TEST(ConsoleCommands, AClosedStandardInputIsNamedAsClosed) {
+    const fs::path folder = freshFolder("closed_input");
+    const std::string host = std::string("'") + HOST_PROGRAM + "' --module-dir '" +
+                             HOST_MODULE_DIR + "' --no-config --load stickweaver";
+    for (const std::string& args : {std::string(), std::string(" --script -")}) {
+        const HostRun run = runProgram("/bin/sh", {"-c", host + args + " <&-"}, folder);
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_EQ(run.output,
+                  "error: standard input is closed, so there is no script to read (name one "
+                  "with --script FILE)\n");
+    }
+}
+
+// A SIGTERM that comes while the script's first line is awaited names the
+// script, not a line 0 it never had.
+TEST(LongWork, ASignalBeforeTheFirstLineNamesTheScriptAlone) {
+    const fs::path folder = freshFolder("signal_first_line");
+    RunningProgram host(hostCommand({"--no-config", "--load", "stickweaver", "--script", "-"}),
+                        folder);
+    ASSERT_TRUE(host.waitFor("loaded stickweaver")) << host.output();
+    host.signal(SIGTERM);
+    EXPECT_EQ(host.wait(), 143);
+    EXPECT_NE(host.output().find("error: <stdin>: the script does not run: SIGTERM"),
+              std::string::npos)
+        << host.output();
+    EXPECT_EQ(host.output().find(":0:"), std::string::npos) << host.output();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -176,10 +177,12 @@ int RunningProgram::wait() {
         return exitCode_;
     }
     int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     ended_ = true;
     exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    peakAtEndKiB_ = usage.ru_maxrss;
     return exitCode_;
 }
 
@@ -188,6 +191,9 @@ void RunningProgram::signal(int number) const {
 }
 
 long RunningProgram::peakResidentKiB() const {
+    if (ended_) {
+        return peakAtEndKiB_;
+    }
     std::istringstream status(readFile("/proc/" + std::to_string(pid_) + "/status"));
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("VmHWM:", 0) == 0) {

@@ -40,7 +40,8 @@ public:
     // signal's number when a signal ended the program).
     int wait();
     void signal(int number) const;
-    // The most memory the program has held resident so far, in KiB (VmHWM).
+    // The most memory the program has held resident so far, in KiB (VmHWM;
+    // once it has ended, as wait() found it).
     long peakResidentKiB() const;
 
     const std::string& output() const { return output_; }
@@ -54,6 +55,7 @@ private:
     int outputPipe_ = -1;
     bool ended_ = false;
     int exitCode_ = -1;
+    long peakAtEndKiB_ = -1;
     std::string output_;
 };
 #endif

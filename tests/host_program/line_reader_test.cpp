@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/text_lines.h"
 #include "host_run.h"
 
 namespace host_program {
@@ -59,8 +60,34 @@ TEST(LineAssembler, CutsLinesAndRefusesThoseOverTheLimit) {
         {"one byte over, then a short line", over + "\nnext\n", {"TOO LONG", "next|LF"}},
         {"over the limit without any line end", over + over, {"TOO LONG"}},
         {"over the limit at the end of the input", "a\n" + over, {"a|LF", "TOO LONG"}},
+        {"a byte-order mark at the start belongs to no line",
+         "\xef\xbb\xbf"
+         "a\nb",
+         {"a|LF", "b|none"}},
+        {"a byte-order mark alone is no line", "\xef\xbb\xbf", {}},
+        {"a piece of a mark at the end is a line", "\xef\xbb", {"\xef\xbb|none"}},
+        {"a piece of a mark, then more", "\xef\xbbx\n", {"\xef\xbbx|LF"}},
+        {"a mark past the start is the line's",
+         "a\n\xef\xbb\xbf"
+         "b\n",
+         {"a|LF",
+          "\xef\xbb\xbf"
+          "b|LF"}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The settings file is cut whole, by TextLines: the same lines.
+        std::vector<std::string> whole;
+        TextLines lines(c.bytes);
+        while (const auto line = lines.next()) {
+            InputLine input;
+            input.tooLong = line->tooLong;
+            input.text = line->tooLong ? std::string() : std::string(line->text);
+            input.end = line->end;
+            whole.push_back(described(input));
+        }
+        EXPECT_EQ(whole, c.lines) << "cut whole";
+
         for (const std::size_t piece : {std::size_t{1} << 16, std::size_t{7}, std::size_t{1}}) {
             // Byte-by-byte feeding of a megabyte is slow and adds nothing.
             if (piece == 1 && c.bytes.size() > 100) {

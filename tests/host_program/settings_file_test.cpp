@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,26 +55,43 @@ public:
     }
 
     // Runs the host in folder as an ordinary user would: as root, through
-    // setpriv as nobody, without root's power over file modes.
-    HostRun run(const fs::path& folder, const std::vector<std::string>& args) const {
+    // setpriv as nobody, without root's power over file modes. shellFirst,
+    // when given, is run by a shell just before the host, as a player's
+    // shell would set a umask or a limit.
+    HostRun run(const fs::path& folder, const std::vector<std::string>& args,
+                const std::string& shellFirst = "") const {
         const fs::path bin = root_ / "bin";
         std::vector<std::string> command{"LD_LIBRARY_PATH=" + bin.string(),
                                          (bin / "stickweaver-host").string(), "--module-dir",
                                          bin.string()};
         command.insert(command.end(), args.begin(), args.end());
-        if (geteuid() != 0) {
-            return runProgram("/usr/bin/env", command, folder);
+        command.insert(command.begin(), "/usr/bin/env");
+        if (geteuid() == 0) {
+            command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=nobody",
+                                             "--regid=nogroup", "--clear-groups"});
         }
-        command.insert(command.begin(),
-                       {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "/usr/bin/env"});
-        return runProgram("/usr/bin/setpriv", command, folder);
+        if (!shellFirst.empty()) {
+            command.insert(command.begin(), {"-c", shellFirst + "; exec \"$@\"", "sh"});
+            return runProgram("/bin/sh", command, folder);
+        }
+        const std::string program = command.front();
+        command.erase(command.begin());
+        return runProgram(program, command, folder);
     }
 
 private:
     fs::path root_;
 };
 
-enum class Setup { RegularFile, Unreadable, Symlink, CharacterDevice, Fifo, ReadOnlyFolder };
+enum class Setup {
+    RegularFile,
+    Unreadable,
+    Symlink,
+    SymlinkInAnotherFolder,
+    CharacterDevice,
+    Fifo,
+    ReadOnlyFolder
+};
 
 struct SettingsCase {
     const char* what;
@@ -102,6 +120,24 @@ std::string savedLines(const char* aCommand1, const std::string& aCommand2,
           "stickweaver_LogMode \"0\"", "stickweaver_logInputs \"0\"",
           "stickweaver_workWhileSpectating \"0\""}) {
         lines += setting + lineEnd;
+    }
+    return lines;
+}
+
+// The lines a save adds for stickweaver's saved variables that the file does
+// not set, all at their defaults, in name order.
+std::string defaultLinesBut(const std::set<std::string>& inTheFile) {
+    std::string lines;
+    for (int slot = 1; slot <= 9; ++slot) {
+        const std::string name = "aCommand" + std::to_string(slot);
+        lines += inTheFile.count(name) != 0 ? "" : name + " \"\"\n";
+    }
+    for (const auto& [name, value] : {std::pair{"stickweaver_ControllerIndex", "-1"},
+                                      {"stickweaver_ForceExecute", "0"},
+                                      {"stickweaver_LogMode", "0"},
+                                      {"stickweaver_logInputs", "0"},
+                                      {"stickweaver_workWhileSpectating", "0"}}) {
+        lines += inTheFile.count(name) != 0 ? "" : name + std::string(" \"") + value + "\"\n";
     }
     return lines;
 }
@@ -136,6 +172,15 @@ void prepare(const fs::path& folder, const SettingsCase& c) {
             fs::permissions(folder / "real", fs::perms(0777));
             fs::create_symlink("real/target.cfg", file);
             break;
+        case Setup::SymlinkInAnotherFolder:
+            // Its target is found from the link's folder, not the working one.
+            fs::create_directories(folder / "real");
+            fs::create_directories(folder / "links");
+            writeFile(folder / "real" / "target.cfg", c.before);
+            fs::permissions(folder / "real" / "target.cfg", fs::perms(0640));
+            fs::permissions(folder / "real", fs::perms(0777));
+            fs::create_symlink("../real/target.cfg", folder / "links" / "host.cfg");
+            break;
         case Setup::CharacterDevice:
             // The null device's numbers, in a folder of the test's own.
             ASSERT_EQ(mknod(file.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
@@ -152,7 +197,14 @@ void prepare(const fs::path& folder, const SettingsCase& c) {
 }
 
 fs::path settingsPath(const SettingsCase& c) {
-    return c.setup == Setup::ReadOnlyFolder ? fs::path("ro") / "host.cfg" : fs::path("host.cfg");
+    switch (c.setup) {
+        case Setup::ReadOnlyFolder:
+            return fs::path("ro") / "host.cfg";
+        case Setup::SymlinkInAnotherFolder:
+            return fs::path("links") / "host.cfg";
+        default:
+            return "host.cfg";
+    }
 }
 
 TEST(SettingsFile, KeepsWhatThePlayerWroteAndNeverOverwritesWhatItCannotRead) {
@@ -207,6 +259,13 @@ TEST(SettingsFile, KeepsWhatThePlayerWroteAndNeverOverwritesWhatItCannotRead) {
          ""},
         {"a symbolic link: its target is replaced, in its own folder, with its mode",
          Setup::Symlink,
+         "aCommand1 \"old\"\n",
+         0,
+         {},
+         "aCommand1 \"boost_power 2*lt\"\n" + savedLines(nullptr, "", "\n"),
+         ""},
+        {"a relative link in another folder: its target is found from the link's folder",
+         Setup::SymlinkInAnotherFolder,
          "aCommand1 \"old\"\n",
          0,
          {},
@@ -267,6 +326,7 @@ TEST(SettingsFile, KeepsWhatThePlayerWroteAndNeverOverwritesWhatItCannotRead) {
                 EXPECT_EQ(status.type(), fs::file_type::fifo);
                 break;
             case Setup::Symlink:
+            case Setup::SymlinkInAnotherFolder:
                 EXPECT_EQ(status.type(), fs::file_type::symlink);
                 EXPECT_EQ(readFile(folder / "real" / "target.cfg"), c.after);
                 EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
@@ -288,6 +348,7 @@ TEST(SettingsFile, KeepsWhatThePlayerWroteAndNeverOverwritesWhatItCannotRead) {
         } else {
             EXPECT_EQ(readFile(folder / "host.cfg.session"), c.beside);
         }
+        EXPECT_FALSE(fs::exists(folder.parent_path() / "real")) << "nothing made beside the case";
         if (c.setup == Setup::ReadOnlyFolder) {
             fs::permissions(folder / "ro", fs::perms(0755));
         }
@@ -341,6 +402,98 @@ TEST(SettingsFile, ASecondRunChangesNoByte) {
     EXPECT_EQ(second.exitCode, 0) << second.output;
     EXPECT_NE(second.output.find("boost_power = \"2\""), std::string::npos) << second.output;
     EXPECT_EQ(readFile(folder / "host.cfg"), afterFirst);
+}
+
+// A file an editor on Windows saved, with a byte-order mark, and a trailing
+// comment: the first line is the template's, the comment is no part of a
+// value, and the save changes the one value and keeps the mark and the
+// comment.
+TEST(SettingsFile, AByteOrderMarkAndATrailingCommentAreNoPartOfAnyValue) {
+    const Sandbox sandbox;
+    const fs::path folder = sandbox.caseFolder("mark_and_comment");
+    const std::string mark = "\xef\xbb\xbf";
+    writeFile(folder / "host.cfg", mark +
+                                       "aCommand1 \"echo lt\"\nstickweaver_LogMode 1\n"
+                                       "aCommand2   \"echo third lt\"   // trailing comment\n");
+    writeFile(folder / "script.txt",
+              "aCommand1\naCommand2\nstickweaver_LogMode\naCommand2 \"echo new one lt\"\n");
+    handOver(folder);
+    const HostRun run = sandbox.run(
+        folder, {"--config", "host.cfg", "--load", "stickweaver", "--script", "script.txt"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* shown : {"aCommand1 = \"echo lt\"", "aCommand2 = \"echo third lt\"",
+                              "stickweaver_LogMode = \"1\""}) {
+        EXPECT_NE(run.output.find(shown), std::string::npos) << shown << "\n" << run.output;
+    }
+    EXPECT_EQ(run.output.find("wait"), std::string::npos) << run.output;
+    EXPECT_EQ(readFile(folder / "host.cfg"),
+              mark +
+                  "aCommand1 \"echo lt\"\nstickweaver_LogMode 1\n"
+                  "aCommand2   \"echo new one lt\"   // trailing comment\n" +
+                  defaultLinesBut({"aCommand1", "aCommand2", "stickweaver_LogMode"}));
+}
+
+// A save that cannot be written whole (here a file size limit of nothing,
+// with the limit's signal ignored as a shell may leave it) fails the run,
+// says why, and leaves the file as it was: no cut-short file takes its place.
+TEST(SettingsFile, ASaveThatCannotBeWrittenWholeFailsAndKeepsTheFile) {
+    const Sandbox sandbox;
+    const fs::path folder = sandbox.caseFolder("no_room");
+    const std::string mine = "# mine\naCommand1 \"old\"\n";
+    writeFile(folder / "host.cfg", mine);
+    writeFile(folder / "script.txt", "echo ran\n");
+    handOver(folder);
+    const HostRun run = sandbox.run(folder, {"--config", "host.cfg", "--script", "script.txt"},
+                                    "trap '' XFSZ; ulimit -f 0");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("error: cannot save the settings to host.cfg: cannot write "
+                              "host.cfg.new-"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find(": File too large; the file is left as it was\n"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(readFile(folder / "host.cfg"), mine);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 2) << "no new file left behind";
+}
+
+// A settings file made anew gets the mode any program's new file gets under
+// the player's umask, never one open to everyone.
+TEST(SettingsFile, ANewFileTakesTheUmask) {
+    const Sandbox sandbox;
+    for (const auto& [umask, mode] :
+         {std::pair{"027", fs::perms(0640)}, {"077", fs::perms(0600)}, {"022", fs::perms(0644)}}) {
+        SCOPED_TRACE(umask);
+        const fs::path folder = sandbox.caseFolder(std::string("umask_") + umask);
+        writeFile(folder / "script.txt", "echo ran\n");
+        handOver(folder);
+        const HostRun run = sandbox.run(folder, {"--config", "host.cfg", "--script", "script.txt"},
+                                        std::string("umask ") + umask);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(fs::status(folder / "host.cfg").permissions(), mode);
+    }
+}
+
+// Lines waiting for a plug-in run in the file's order when it loads, every
+// one of them: of two lines for one variable the later one gives its value.
+// One that fails is named by its own file and line, not by the script line
+// that loaded the plug-in.
+TEST(SettingsFile, WaitingLinesRunInTheirOrderAndFailUnderTheirOwnLine) {
+    const Sandbox sandbox;
+    const fs::path folder = sandbox.caseFolder("waiting");
+    writeFile(folder / "host.cfg",
+              "aCommand1 \"first lt\"\necho between\naCommand1 \"second lt\"\n"
+              "stickweaver_LogMode banana\n");
+    writeFile(folder / "script.txt", "load stickweaver\naCommand1\n");
+    handOver(folder);
+    const HostRun run =
+        sandbox.run(folder, {"--config", "host.cfg", "--keep-going", "--script", "script.txt"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("error: host.cfg:4: Cannot set stickweaver_LogMode to \"banana\""),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("aCommand1 = \"second lt\"\n"), std::string::npos) << run.output;
+    const std::string kept = "aCommand1 \"first lt\"\necho between\naCommand1 \"second lt\"\n";
+    EXPECT_EQ(readFile(folder / "host.cfg").rfind(kept, 0), 0U) << readFile(folder / "host.cfg");
 }
 
 }  // namespace

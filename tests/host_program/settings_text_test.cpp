@@ -5,22 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "console/line_reader.h"
+
 namespace host_program {
 namespace {
-
-// The file as the host reads it.
-std::vector<InputLine> linesOf(const std::string& bytes) {
-    LineAssembler assembler;
-    assembler.feed(bytes.data(), bytes.size());
-    std::vector<InputLine> lines;
-    while (auto line = assembler.next()) {
-        lines.push_back(std::move(*line));
-    }
-    if (auto last = assembler.finish()) {
-        lines.push_back(std::move(*last));
-    }
-    return lines;
-}
 
 // A line that already gives the value keeps its bytes; compared as text here
 // (the host asks the variable, which also knows "1.0" gives "1").
@@ -96,32 +84,101 @@ TEST(SettingsRewrite, ChangesOnlyTheSavedValuesAndKeepsEveryOtherByte) {
          "aCommand1 \"old\"\n",
          {{"aCommand1", "say \"hi\""}, {"aCommand2", "a\nb"}},
          "aCommand1 \"old\"\n"},
+        {"a byte-order mark stays, and the first line is the variable's",
+         "\xef\xbb\xbf"
+         "aCommand1 \"echo lt\"\nstickweaver_LogMode 1\n",
+         {{"aCommand1", "echo rt"}},
+         "\xef\xbb\xbf"
+         "aCommand1 \"echo rt\"\nstickweaver_LogMode 1\n"},
+        {"a byte-order mark alone is no new file: no header",
+         "\xef\xbb\xbf",
+         {{"aCommand1", "x"}},
+         "\xef\xbb\xbf"
+         "aCommand1 \"x\"\n"},
+        {"a trailing comment and the blanks before it stay",
+         "aCommand1   \"echo third lt\"   // trailing comment\r\n",
+         {{"aCommand1", "echo new one lt"}},
+         "aCommand1   \"echo new one lt\"   // trailing comment\r\n"},
+        {"a comment right after the value, and one that holds a quote",
+         "aCommand1 old// x\naCommand2 a b ; // say \"hi\n",
+         {{"aCommand1", "new"}, {"aCommand2", "c"}},
+         "aCommand1 \"new\"// x\naCommand2 \"c\" ; // say \"hi\n"},
+        {"'//' inside quotes is part of the value",
+         "aCommand1 \"a // b\"\n",
+         {{"aCommand1", "a // b"}},
+         "aCommand1 \"a // b\"\n"},
+        {"a line that is all comment is not the variable's",
+         "// aCommand1 \"old\"\n# aCommand1 \"older\"\n",
+         {{"aCommand1", "x"}},
+         "// aCommand1 \"old\"\n# aCommand1 \"older\"\naCommand1 \"x\"\n"},
+        {"a later line of several commands sets it last: a line is added after it",
+         "aCommand1 \"a\"\necho hi; aCommand1 \"b\"\n",
+         {{"aCommand1", "c"}},
+         "aCommand1 \"a\"\necho hi; aCommand1 \"b\"\naCommand1 \"c\"\n"},
+        {"a later line of several commands that gives the value now stays alone",
+         "aCommand1 \"a\"\necho hi; aCommand1 \"c\"\n",
+         {{"aCommand1", "c"}},
+         "aCommand1 \"a\"\necho hi; aCommand1 \"c\"\n"},
+        {"a line with a quote left open sets nothing",
+         "aCommand1 \"a\"\naCommand1 \"b\n",
+         {{"aCommand1", "c"}},
+         "aCommand1 \"c\"\naCommand1 \"b\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const SettingsRewrite rewrite = rewriteSettings(
-            linesOf(c.before), c.values, [&c](const std::string& name, const std::string& text) {
+            c.before, c.values, [&c](const std::string& name, const std::string& text) {
                 return sameText(c.values, name, text);
             });
         EXPECT_EQ(rewrite.bytes, c.after);
     }
 }
 
-TEST(SettingsRewrite, NamesTheValuesItCannotWrite) {
-    const std::vector<SavedValue> values{
-        {"aCommand1", "say \"hi\""}, {"aCommand2", "a\rb"}, {"aCommand3", "fine"}};
+TEST(SettingsRewrite, NamesTheValuesItCannotWriteAndWhy) {
+    const std::string huge(kMaxLineLength, 'x');
+    const std::vector<SavedValue> values{{"aCommand1", "say \"hi\""},
+                                         {"aCommand2", "a\rb"},
+                                         {"aCommand3", "fine"},
+                                         {"aCommand4", huge}};
     const SettingsRewrite rewrite =
-        rewriteSettings(linesOf("aCommand1 \"old\"\n"), values,
+        rewriteSettings("aCommand1 \"old\"\n", values,
                         [](const std::string&, const std::string&) { return false; });
-    EXPECT_EQ(rewrite.unwritable, (std::vector<std::string>{"aCommand1", "aCommand2"}));
+    ASSERT_EQ(rewrite.unwritable.size(), 3u);
+    EXPECT_EQ(rewrite.unwritable[0].name, "aCommand1");
+    EXPECT_EQ(rewrite.unwritable[0].why,
+              "the console cannot read back a value holding a double quote or a line break");
+    EXPECT_EQ(rewrite.unwritable[1].name, "aCommand2");
+    EXPECT_EQ(rewrite.unwritable[2].name, "aCommand4");
+    EXPECT_EQ(rewrite.unwritable[2].why,
+              "its line would be 1048588 bytes, over the 1048576 the host reads in a line");
     EXPECT_EQ(rewrite.bytes, "aCommand1 \"old\"\naCommand3 \"fine\"\n");
 }
 
+// A value that fits a line of its own, but not beside a long comment, goes
+// to a line of its own: no line the host would refuse at start is written.
+TEST(SettingsRewrite, AValueWithoutRoomInItsLineGoesToALineOfItsOwn) {
+    const std::string comment = "// " + std::string(kMaxLineLength - 40, 'c');
+    const std::string value(30, 'v');
+    const std::string before = "aCommand1 \"old\" " + comment + "\n";
+    const SettingsRewrite rewrite =
+        rewriteSettings(before, {{"aCommand1", value}},
+                        [](const std::string&, const std::string&) { return false; });
+    EXPECT_TRUE(rewrite.unwritable.empty());
+    EXPECT_EQ(rewrite.bytes, before + "aCommand1 \"" + value + "\"\n");
+}
+
 TEST(SettingLine, QuotesTheValueUnlessTheConsoleCannotReadItBack) {
-    EXPECT_EQ(settingLine("aCommand1", "boost_power lt*2; x"), "aCommand1 \"boost_power lt*2; x\"");
-    EXPECT_EQ(settingLine("aCommand1", ""), "aCommand1 \"\"");
-    EXPECT_EQ(settingLine("aCommand1", "say \"hi\""), std::nullopt);
-    EXPECT_EQ(settingLine("aCommand1", "a\nb"), std::nullopt);
+    std::string line;
+    std::string err;
+    EXPECT_TRUE(settingLine("aCommand1", "boost_power lt*2; x", &line, &err));
+    EXPECT_EQ(line, "aCommand1 \"boost_power lt*2; x\"");
+    EXPECT_TRUE(settingLine("aCommand1", "", &line, &err));
+    EXPECT_EQ(line, "aCommand1 \"\"");
+    EXPECT_FALSE(settingLine("aCommand1", "say \"hi\"", &line, &err));
+    EXPECT_FALSE(settingLine("aCommand1", "a\nb", &line, &err));
+    EXPECT_FALSE(settingLine("aCommand1", std::string(kMaxLineLength, 'x'), &line, &err));
+    EXPECT_TRUE(settingLine("aCommand1", std::string(kMaxLineLength - 12, 'x'), &line, &err));
+    EXPECT_EQ(line.size(), kMaxLineLength);
 }
 
 }  // namespace

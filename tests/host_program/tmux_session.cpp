@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <regex>
 #include <thread>
 
@@ -17,10 +18,19 @@ Tmux::Tmux()
     writeFile(config_, "set -g remain-on-exit on\n");
 }
 
+// tmux leaves its socket file behind when its server is killed: one more in
+// the shared folder for every test that ran.
 Tmux::~Tmux() {
     run({"kill-server"});
     std::error_code ignored;
+    fs::remove(socketPath(), ignored);
     fs::remove(config_, ignored);
+}
+
+fs::path Tmux::socketPath() const {
+    const char* folder = std::getenv("TMUX_TMPDIR");
+    const fs::path base = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+    return base / ("tmux-" + std::to_string(getuid())) / socket_;
 }
 
 HostRun Tmux::run(std::vector<std::string> args) const {
@@ -43,6 +53,11 @@ void Tmux::keys(const std::string& session, const std::vector<std::string>& keys
     run(args);
 }
 
+void Tmux::paste(const std::string& session, const fs::path& file) const {
+    run({"load-buffer", "-b", "pasted", file.string()});
+    run({"paste-buffer", "-d", "-b", "pasted", "-t", session});
+}
+
 std::string Tmux::capture(const std::string& session) const {
     return run({"capture-pane", "-p", "-t", session}).output;
 }
@@ -53,6 +68,17 @@ std::string Tmux::captureHolding(const std::string& session, const std::string& 
         std::string screen = capture(session);
         if (ended || screen.find(text) != std::string::npos) {
             return screen;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+std::string Tmux::historyHolding(const std::string& session, const std::string& text) const {
+    for (;;) {
+        const bool ended = paneEnded(session);
+        std::string screens = run({"capture-pane", "-p", "-S", "-", "-t", session}).output;
+        if (ended || screens.find(text) != std::string::npos) {
+            return screens;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -1,13 +1,16 @@
-# Runs pipeline_transcript twice and requires the same bytes from both runs.
+# Runs a transcript program twice and requires the same bytes from both runs.
 # REFERENCE and CANDIDATE name the programs; CANDIDATE_EMULATOR runs the
 # candidate (node, Wine); REFERENCE_LOCALE and CANDIDATE_LOCALE put a run
-# under that locale with ',' as decimal point. Both outputs are kept in
-# WORK_DIR for a person to compare.
+# under that locale with ',' as decimal point; ARGS are given to both runs
+# after that; COMPLETE is the text the reference ends with when it ran to its
+# end (pipeline_transcript's last heading when not given). Both outputs are
+# kept in WORK_DIR for a person to compare.
 function(run_transcript role program emulator locale)
   set(command ${emulator} ${program})
   if(locale)
     list(APPEND command --comma-locale ${locale})
   endif()
+  list(APPEND command ${ARGS})
   execute_process(COMMAND ${command} OUTPUT_VARIABLE output ERROR_VARIABLE errors
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
@@ -21,7 +24,11 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 run_transcript(reference "${REFERENCE}" "${REFERENCE_EMULATOR}" "${REFERENCE_LOCALE}")
 run_transcript(candidate "${CANDIDATE}" "${CANDIDATE_EMULATOR}" "${CANDIDATE_LOCALE}")
 
-if(NOT reference_output MATCHES "== direct-set values\n")
+if(NOT DEFINED COMPLETE)
+  set(COMPLETE "== direct-set values\n")
+endif()
+string(FIND "${reference_output}" "${COMPLETE}" complete_at)
+if(complete_at EQUAL -1)
   message(FATAL_ERROR "the reference transcript is cut short: ${WORK_DIR}/reference.txt")
 endif()
 if(NOT reference_output STREQUAL candidate_output)

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "comma_locale.h"
 #include "stickweaver/templates/bit_pattern.h"
 #include "stickweaver/templates/command_line.h"
 #include "stickweaver/templates/controller_values.h"
@@ -268,29 +269,11 @@ void printDirectSetValues() {
     }
 }
 
-// A ',' for the C++ global locale's decimal point, whatever the C library has.
-class CommaDecimalPoint : public std::numpunct<char> {
-protected:
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
-bool useCommaLocale(const char* name) {
-    if (std::setlocale(LC_ALL, name) == nullptr ||
-        std::strcmp(std::localeconv()->decimal_point, ",") != 0) {
-        std::fprintf(stderr, "pipeline_transcript: no locale %s with ',' as decimal point\n", name);
-        return false;
-    }
-    std::locale::global(std::locale(std::locale(), new CommaDecimalPoint));
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--comma-locale") == 0) {
-        if (!useCommaLocale(argv[2])) {
+        if (!comma_locale::use("pipeline_transcript", argv[2])) {
             return 2;
         }
     } else if (argc != 1) {

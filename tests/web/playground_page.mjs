@@ -32,34 +32,42 @@ export class PlaygroundPage {
   // Opens the page from the file system with a stand-in for
   // navigator.getGamepads that the test feeds, and stops its own update loop
   // so that every update is one the test asks for.
-  static async open(browser, pageFile, fragment = "") {
+  // timeout: for the page to load, in ms; an address of a megabyte takes
+  // Chromium itself many seconds to take in.
+  static async open(browser, pageFile, fragment = "", viewport = { width: 1400, height: 1100 }, timeout = 30000) {
     const page = await browser.newPage();
-    await page.setViewport({ width: 1400, height: 1100 });
+    await page.setViewport(viewport);
     const playground = new PlaygroundPage(page);
     await page.evaluateOnNewDocument(() => {
       window.scriptedGamepad = null;
       navigator.getGamepads = () => (window.scriptedGamepad ? [null, null, window.scriptedGamepad, null] : []);
     });
-    await page.goto(pathToFileURL(pageFile).href + fragment);
-    await page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
+    await page.goto(pathToFileURL(pageFile).href + fragment, { timeout });
+    await page.waitForSelector('body[data-ready="1"]', { timeout });
     await page.evaluate(() => window.swPlayground.pauseLoop());
     return playground;
   }
 
-  // A controller in the browser's slot 2, or none.
-  async holdGamepad(pad) {
+  // A controller in the browser's slot 2, or none; by default one in the
+  // browser's standard mapping.
+  async holdGamepad(pad, { id = "scripted test pad (STANDARD GAMEPAD)", mapping = "standard" } = {}) {
     const readings = pad ? browserReadings(pad) : null;
-    await this.page.evaluate((r) => {
-      window.scriptedGamepad = r && {
-        index: 2,
-        id: "scripted test pad (STANDARD GAMEPAD)",
-        connected: true,
-        mapping: "standard",
-        timestamp: performance.now(),
-        axes: r.axes,
-        buttons: r.buttons,
-      };
-    }, readings);
+    await this.page.evaluate(
+      (r, id, mapping) => {
+        window.scriptedGamepad = r && {
+          index: 2,
+          id,
+          connected: true,
+          mapping,
+          timestamp: performance.now(),
+          axes: r.axes,
+          buttons: r.buttons,
+        };
+      },
+      readings,
+      id,
+      mapping
+    );
   }
 
   async typeTemplate(slot, text) {

@@ -105,7 +105,7 @@ async function checkExplanations(browser) {
         return error.message;
       }
     }, entry);
-    expectEqual(message, `known variable '${entry}': ${why}`, "unreadable entry " + entry);
+    expectEqual(message, `options.knownVariables[1]: known variable '${entry}': ${why}`, "unreadable entry " + entry);
   }
   await playground.page.type("#known-variables", "\nfov:int:60..");
   await playground.step();
