@@ -68,6 +68,8 @@ struct OptionWords {
     std::vector<std::string> configFile;
     std::vector<std::string> moduleFolder;
     std::vector<std::string> rate;
+    std::vector<std::string> check;
+    std::vector<std::string> knownVariables;
     bool noEcho = false;
 };
 
@@ -144,6 +146,21 @@ std::unique_ptr<CLI::App> describeCommandLine(HostOptions& options, OptionWords&
     app->add_flag("--no-echo", words.noEcho, "scripts: do not print each line before running it");
     app->add_flag("--keep-going", options.keepGoing,
                   "scripts: run to the end after an error (the exit code still reports it)");
+    app->add_option("--check", words.check,
+                    "check the templates a settings file sets, without running it (no exec, no "
+                    "load; the last line that sets a slot counts), print each finding as "
+                    "\"FILE:LINE:COLUMN: warning: NAME: sentence\" and leave: 0 with no "
+                    "findings, 1 with findings, 2 when the file cannot be read or parsed")
+        ->type_name("FILE")
+        ->allow_extra_args(false)
+        ->check(kNotEmpty);
+    app->add_option("--known-variables", words.knownVariables,
+                    "with --check: the console variables the game knows, one a line as "
+                    "NAME[:KIND][:MIN..MAX], so a direct set of another name, or of a value the "
+                    "host would refuse, clamp or convert, is a finding")
+        ->type_name("FILE")
+        ->allow_extra_args(false)
+        ->check(kNotEmpty);
     app->add_flag("--version", options.version, "print the program's version and leave");
     return app;
 }
@@ -188,6 +205,8 @@ bool applyWords(const OptionWords& words, HostOptions* options, std::string* err
         !onlyValue(words.configFile, "--config", &configFile, err) ||
         !onlyValue(words.moduleFolder, "--module-dir", &moduleFolder, err) ||
         !onlyValue(words.rate, "--rate", &rate, err) ||
+        !onlyValue(words.check, "--check", &options->check, err) ||
+        !onlyValue(words.knownVariables, "--known-variables", &options->knownVariables, err) ||
         (rate && !parseRate(*rate, &options->framesPerSecond, err))) {
         return false;
     }
@@ -198,6 +217,9 @@ bool applyWords(const OptionWords& words, HostOptions* options, std::string* err
         options->moduleFolder = std::move(*moduleFolder);
     }
     options->echo = !words.noEcho;
+    if (options->knownVariables && !options->check) {
+        return fail(err, "--known-variables goes with --check FILE");
+    }
     return tapeOptionsFit(*options, err);
 }
 

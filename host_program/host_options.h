@@ -20,6 +20,8 @@ struct HostOptions {
     bool trace = false;
     bool echo = true;
     bool keepGoing = false;
+    std::optional<std::string> check;           // --check FILE: check its templates and leave
+    std::optional<std::string> knownVariables;  // --known-variables FILE, with --check
     bool help = false;
     bool version = false;
 };

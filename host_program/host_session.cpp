@@ -4,6 +4,7 @@
 
 #include "console/builtin_commands.h"
 #include "plugins/plugin_commands.h"
+#include "tools/check_command.h"
 #include "tools/explain_command.h"
 
 namespace host_program {
@@ -91,6 +92,7 @@ void HostSession::registerCommands() {
     settings_.registerCommands();
     trace_.registerCommand(console_);
     registerExplainCommand(console_, followed_);
+    registerCheckCommand(console_);
     registerPluginCommands(console_, registry_, calls_);
     game_.registerCommands();
     controllers_.registerCommands();

@@ -19,6 +19,7 @@
 #include "module_folder.h"
 #include "script_runner.h"
 #include "settings/config_file.h"
+#include "settings_check.h"
 #include "start_up.h"
 #include "tape_compare.h"
 #include "tape_run.h"
@@ -168,6 +169,10 @@ int main(int argc, char** argv) {
     }
     if (options.version) {
         return printed(hostVersion() + "\n") ? 0 : 1;
+    }
+    if (options.check) {
+        ConsoleOutput output;
+        return checkSettingsFile(*options.check, options.knownVariables, output);
     }
     return run(options);
 }

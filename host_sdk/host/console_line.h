@@ -19,4 +19,10 @@ struct ConsoleLine {
 
 PLUGINSDK_API ConsoleLine splitConsoleLine(std::string_view line);
 
+// Where each byte of each word came from in the line: sources[c][w][k] is the
+// position of byte k of word w of command c. For a tool that points into a
+// file at a byte of a value (the template checker).
+using ConsoleLineSources = std::vector<std::vector<std::vector<std::size_t>>>;
+PLUGINSDK_API ConsoleLine splitConsoleLine(std::string_view line, ConsoleLineSources* sources);
+
 }  // namespace host

@@ -11,18 +11,20 @@ bool isBlank(char c) {
 
 class LineSplitter {
 public:
-    void take(char c) {
+    explicit LineSplitter(ConsoleLineSources* sources) : sources_(sources) {}
+
+    void take(char c, std::size_t position) {
         if (c == '"') {
             inQuotes_ = !inQuotes_;
             wordStarted_ = true;  // so "" still makes a word
         } else if (inQuotes_) {
-            word_ += c;
+            append(c, position);
         } else if (c == ';') {
             endCommand();
         } else if (isBlank(c)) {
             endWord();
         } else {
-            word_ += c;
+            append(c, position);
             wordStarted_ = true;
         }
     }
@@ -32,16 +34,30 @@ public:
         line_.unterminatedQuote = inQuotes_;
         if (inQuotes_) {
             line_.commands.clear();
+            if (sources_ != nullptr) {
+                sources_->clear();
+            }
         }
         return std::move(line_);
     }
 
 private:
+    void append(char c, std::size_t position) {
+        word_ += c;
+        if (sources_ != nullptr) {
+            wordSource_.push_back(position);
+        }
+    }
+
     void endWord() {
         if (wordStarted_) {
             words_.push_back(std::move(word_));
             word_.clear();
             wordStarted_ = false;
+            if (sources_ != nullptr) {
+                wordSources_.push_back(std::move(wordSource_));
+                wordSource_.clear();
+            }
         }
     }
 
@@ -50,8 +66,16 @@ private:
         if (!words_.empty()) {
             line_.commands.push_back(std::move(words_));
             words_.clear();
+            if (sources_ != nullptr) {
+                sources_->push_back(std::move(wordSources_));
+            }
         }
+        wordSources_.clear();
     }
+
+    ConsoleLineSources* sources_;
+    std::vector<std::size_t> wordSource_;
+    std::vector<std::vector<std::size_t>> wordSources_;
 
     ConsoleLine line_;
     std::vector<std::string> words_;
@@ -63,9 +87,16 @@ private:
 }  // namespace
 
 ConsoleLine splitConsoleLine(std::string_view line) {
-    LineSplitter splitter;
-    for (const char c : line) {
-        splitter.take(c);
+    return splitConsoleLine(line, nullptr);
+}
+
+ConsoleLine splitConsoleLine(std::string_view line, ConsoleLineSources* sources) {
+    if (sources != nullptr) {
+        sources->clear();
+    }
+    LineSplitter splitter(sources);
+    for (std::size_t position = 0; position < line.size(); ++position) {
+        splitter.take(line[position], position);
     }
     return std::move(splitter).finish();
 }

@@ -10,6 +10,7 @@
 #include "stickweaver/templates/bit_pattern.h"
 #include "stickweaver/templates/expression_evaluator.h"
 #include "stickweaver/templates/number_text.h"
+#include "stickweaver/templates/pipeline_observer.h"
 
 namespace sw {
 
@@ -41,13 +42,16 @@ static bool blankTouchesOperator(TextView line, std::size_t blank) {
 // Into out, whose capacity is reused: the line is copied, then the kept bytes
 // are moved up over the dropped blanks. Plain pointers, since a byte written
 // through the string could otherwise alias its own length and data.
-static void stripOperatorSpaces(TextView line, Text& out) {
+template <typename Observer>
+static void stripOperatorSpaces(TextView line, Text& out, Observer& observer) {
     out.assign(line);
     char* const kept = out.data();
     std::size_t keptCount = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i] != ' ' || !blankTouchesOperator(line, i)) {
             kept[keptCount++] = line[i];
+        } else {
+            observer.blankDropped(i);
         }
     }
     out.resize(keptCount);
@@ -55,8 +59,19 @@ static void stripOperatorSpaces(TextView line, Text& out) {
 
 Text stripOperatorSpaces(const Text& line) {
     Text result;
-    stripOperatorSpaces(line, result);
+    NoObserver nobody;
+    stripOperatorSpaces(line, result, nobody);
     return result;
+}
+
+static EvaluationResult evaluateWord(TextView expression, EvaluationStacks& stacks,
+                                     NoObserver& /*nobody*/) {
+    return tryEvaluateExpression(expression, stacks);
+}
+
+static EvaluationResult evaluateWord(TextView expression, EvaluationStacks& stacks,
+                                     PipelineObserver& observer) {
+    return tryEvaluateExpression(expression, stacks, observer);
 }
 
 // Half a float step above the largest float: from here on round-to-nearest
@@ -84,7 +99,9 @@ static float toNearestFloat(double value) {
 
 // Failures come back as values rather than exceptions: a word that fails
 // (a division by a trigger at rest) fails again every frame.
-static void appendEvaluatedWord(TextView word, Text& result, CommandLineBuffers& buffers) {
+template <typename Observer>
+static void appendEvaluatedWord(TextView word, Text& result, CommandLineBuffers& buffers,
+                                Observer& observer) {
     // Only a word with a '~' needs a copy to read it as '-'.
     TextView expression = word;
     if (word.find('~') != TextView::npos) {
@@ -95,9 +112,11 @@ static void appendEvaluatedWord(TextView word, Text& result, CommandLineBuffers&
     }
     const std::size_t sizeBefore = result.size();
     try {
-        const EvaluationResult evaluated = tryEvaluateExpression(expression, buffers.stacks);
+        const EvaluationResult evaluated = evaluateWord(expression, buffers.stacks, observer);
         if (evaluated.failure == EvaluationFailure::None) {
-            appendSixDecimals(toNearestFloat(evaluated.value), result);
+            const float sent = toNearestFloat(evaluated.value);
+            appendSixDecimals(sent, result);
+            observer.wordEvaluated(evaluated.value, sent);
             return;
         }
     } catch (const std::exception&) {
@@ -108,8 +127,10 @@ static void appendEvaluatedWord(TextView word, Text& result, CommandLineBuffers&
     result += expression;
 }
 
-void evaluateCommandLine(TextView line, Text& result, CommandLineBuffers& buffers) {
-    stripOperatorSpaces(line, buffers.stripped);
+template <typename Observer>
+static void evaluateLine(TextView line, Text& result, CommandLineBuffers& buffers,
+                         Observer& observer) {
+    stripOperatorSpaces(line, buffers.stripped, observer);
     const TextView stripped = buffers.stripped;
     result.clear();
     buffers.failedWords.clear();
@@ -126,14 +147,26 @@ void evaluateCommandLine(TextView line, Text& result, CommandLineBuffers& buffer
             }
             wroteWord = true;
             const TextView word = stripped.substr(wordStart, wordEnd - wordStart);
-            if (needsEvaluating(word)) {
-                appendEvaluatedWord(word, result, buffers);
+            const bool evaluated = needsEvaluating(word);
+            observer.wordStarted(wordStart, word.size(), evaluated);
+            if (evaluated) {
+                appendEvaluatedWord(word, result, buffers, observer);
             } else {
                 result += word;
             }
         }
         wordStart = wordEnd + 1;
     }
+}
+
+void evaluateCommandLine(TextView line, Text& result, CommandLineBuffers& buffers) {
+    NoObserver nobody;
+    evaluateLine(line, result, buffers, nobody);
+}
+
+void evaluateCommandLine(TextView line, Text& result, CommandLineBuffers& buffers,
+                         PipelineObserver& observer) {
+    evaluateLine(line, result, buffers, observer);
 }
 
 Text evaluateCommandLine(Text line) {

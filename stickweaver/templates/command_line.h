@@ -39,4 +39,8 @@ struct CommandLineBuffers {
 // evaluateCommandLine into result, whose capacity is reused.
 void evaluateCommandLine(TextView line, Text& result, CommandLineBuffers& buffers);
 
+// The same evaluation, telling observer what it does (pipeline_observer.h).
+void evaluateCommandLine(TextView line, Text& result, CommandLineBuffers& buffers,
+                         PipelineObserver& observer);
+
 }  // namespace sw

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 
 #include "stickweaver/templates/number_text.h"
+#include "stickweaver/templates/pipeline_observer.h"
 
 namespace sw {
 
@@ -109,70 +111,115 @@ EvaluationFailure failureOf(NumberTextError error) {
                                                 : EvaluationFailure::InvalidNumber;
 }
 
+// Where the value of a run ends: digits, then '.' and digits; or '.' and
+// digits. What follows is dropped by the conversion.
+std::size_t convertedPrefixEnd(TextView run) {
+    const std::size_t point = run.find('.');
+    if (point == TextView::npos) {
+        return run.size();
+    }
+    const std::size_t secondPoint = run.find('.', point + 1);
+    return secondPoint == TextView::npos ? run.size() : secondPoint;
+}
+
 // One evaluation over the caller's stacks. Every pop is preceded by a size
 // check, so a malformed text ends in a failure instead of a read of a missing
 // element; the first failure stops the scan.
+template <typename Observer>
 class Evaluation {
 public:
-    explicit Evaluation(EvaluationStacks& stacks)
-        : values_(stacks.values), operators_(stacks.operators) {
+    Evaluation(EvaluationStacks& stacks, Observer& observer)
+        : values_(stacks.values), operators_(stacks.operators), observer_(observer) {
         values_.clear();
         operators_.clear();
     }
 
     bool failed() const { return failure_ != EvaluationFailure::None; }
 
-    void pushNumber(TextView run, bool negative) {
+    // The run starts at position; a sign in front of it stands at position - 1.
+    void pushNumber(TextView run, bool negative, std::size_t position) {
         const ParsedNumber number = readDecimalNumber(run);
         if (number.error != NumberTextError::None) {
-            failure_ = failureOf(number.error);
+            fail(failureOf(number.error), position);
             return;
         }
+        afterValue(negative ? position - 1 : position);
+        if constexpr (!std::is_same_v<Observer, NoObserver>) {
+            const std::size_t kept = convertedPrefixEnd(run);
+            if (kept < run.size() &&
+                run.substr(kept).find_first_of("0123456789") != TextView::npos) {
+                observer_.numberCut(position + kept);
+            }
+        }
         values_.push_back(negative ? -number.value : number.value);
+        valueLast_ = true;
     }
 
-    void pushOpening() { operators_.push_back('('); }
+    void pushOpening(std::size_t position) {
+        afterValue(position);
+        operators_.push_back('(');
+        valueLast_ = false;
+    }
 
-    void pushArithmetic(char op) {
+    void pushArithmetic(char op, std::size_t position) {
         while (!failed() && !operators_.empty() && operators_.back() != '(' &&
                precedenceOf(operators_.back()) >= precedenceOf(op)) {
-            reduce();
+            if (op == '^' && operators_.back() == '^') {
+                observer_.powerGroupedLeft(position);
+            }
+            reduce(position);
         }
         operators_.push_back(op);
+        valueLast_ = false;
     }
 
-    void closeParenthesis() {
+    void closeParenthesis(std::size_t position) {
         while (!failed() && !operators_.empty() && operators_.back() != '(') {
-            reduce();
+            reduce(position);
         }
         if (failed()) {
             return;
         }
         if (operators_.empty()) {
-            failure_ = EvaluationFailure::UnmatchedParenthesis;
+            fail(EvaluationFailure::UnmatchedParenthesis, position);
             return;
         }
         operators_.pop_back();
+        valueLast_ = true;
     }
 
     // An unclosed '(' is reduced like any operator and fails in applyOperator.
-    EvaluationResult finish() {
+    // end is the text's length: a failure found here is found at its end.
+    EvaluationResult finish(std::size_t end) {
         while (!failed() && !operators_.empty()) {
-            reduce();
+            reduce(end);
         }
         if (failed()) {
             return {0.0, failure_};
         }
         if (values_.empty()) {
+            fail(EvaluationFailure::NoValue, end);
             return {0.0, EvaluationFailure::NoValue};
         }
         return {values_.back(), EvaluationFailure::None};
     }
 
 private:
-    void reduce() {
+    void fail(EvaluationFailure failure, std::size_t position) {
+        failure_ = failure;
+        observer_.evaluationFailed(failure, position);
+    }
+
+    // A value that follows a value: the earlier one is left below, unused.
+    void afterValue(std::size_t position) {
+        if (valueLast_) {
+            observer_.valueAfterValue(position);
+        }
+    }
+
+    void reduce(std::size_t position) {
         if (values_.size() < 2) {
-            failure_ = EvaluationFailure::MissingOperand;
+            fail(EvaluationFailure::MissingOperand, position);
             return;
         }
         const double right = values_.back();
@@ -182,14 +229,62 @@ private:
         const char op = operators_.back();
         operators_.pop_back();
         const Applied applied = applyChecked(left, right, op);
-        failure_ = applied.failure;
+        if (applied.failure != EvaluationFailure::None) {
+            fail(applied.failure, position);
+        }
         values_.push_back(applied.value);
     }
 
     std::vector<double>& values_;
     std::vector<char>& operators_;
+    Observer& observer_;
     EvaluationFailure failure_ = EvaluationFailure::None;
+    bool valueLast_ = false;
 };
+
+template <typename Observer>
+EvaluationResult evaluate(TextView text, EvaluationStacks& stacks, Observer& observer) {
+    Evaluation<Observer> evaluation(stacks, observer);
+    std::size_t position = 0;
+    while (position < text.size() && !evaluation.failed()) {
+        const char c = text[position];
+        if (isNumberByte(c)) {
+            const std::size_t end = numberRunEnd(text, position);
+            evaluation.pushNumber(text.substr(position, end - position), false, position);
+            position = end;
+            continue;
+        }
+        switch (c) {
+            case '-':
+                if (position == 0 || opensOperand(text[position - 1])) {
+                    const std::size_t end = numberRunEnd(text, position + 1);
+                    evaluation.pushNumber(text.substr(position + 1, end - position - 1), true,
+                                          position + 1);
+                    position = end;
+                    continue;
+                }
+                evaluation.pushArithmetic(c, position);
+                break;
+            case '+':
+            case '*':
+            case '/':
+            case '^':
+                evaluation.pushArithmetic(c, position);
+                break;
+            case '(':
+                evaluation.pushOpening(position);
+                break;
+            case ')':
+                evaluation.closeParenthesis(position);
+                break;
+            default:
+                observer.byteIgnored(position);  // every other byte is ignored
+                break;
+        }
+        ++position;
+    }
+    return evaluation.finish(text.size());
+}
 
 }  // namespace
 
@@ -206,44 +301,13 @@ unsigned operatorPrecedence(char op) {
 }
 
 EvaluationResult tryEvaluateExpression(TextView text, EvaluationStacks& stacks) {
-    Evaluation evaluation(stacks);
-    std::size_t position = 0;
-    while (position < text.size() && !evaluation.failed()) {
-        const char c = text[position];
-        if (isNumberByte(c)) {
-            const std::size_t end = numberRunEnd(text, position);
-            evaluation.pushNumber(text.substr(position, end - position), false);
-            position = end;
-            continue;
-        }
-        switch (c) {
-            case '-':
-                if (position == 0 || opensOperand(text[position - 1])) {
-                    const std::size_t end = numberRunEnd(text, position + 1);
-                    evaluation.pushNumber(text.substr(position + 1, end - position - 1), true);
-                    position = end;
-                    continue;
-                }
-                evaluation.pushArithmetic(c);
-                break;
-            case '+':
-            case '*':
-            case '/':
-            case '^':
-                evaluation.pushArithmetic(c);
-                break;
-            case '(':
-                evaluation.pushOpening();
-                break;
-            case ')':
-                evaluation.closeParenthesis();
-                break;
-            default:
-                break;  // every other byte is ignored
-        }
-        ++position;
-    }
-    return evaluation.finish();
+    NoObserver nobody;
+    return evaluate(text, stacks, nobody);
+}
+
+EvaluationResult tryEvaluateExpression(TextView text, EvaluationStacks& stacks,
+                                       PipelineObserver& observer) {
+    return evaluate(text, stacks, observer);
 }
 
 double evaluateExpression(const Text& text) {

@@ -6,6 +6,8 @@
 
 namespace sw {
 
+class PipelineObserver;
+
 // Returns the value of one arithmetic word: decimal numbers, '+', '-', '*',
 // '/', '^' (all grouping from the left), parentheses, and a '-' glued to the
 // number after an operator, '(' or the start; other bytes are ignored. Raises
@@ -56,5 +58,9 @@ struct EvaluationStacks {
 // again every frame, and a raised exception costs microseconds and a heap
 // allocation each time. Raises nothing but std::bad_alloc.
 EvaluationResult tryEvaluateExpression(TextView text, EvaluationStacks& stacks);
+
+// The same evaluation, telling observer what it does (pipeline_observer.h).
+EvaluationResult tryEvaluateExpression(TextView text, EvaluationStacks& stacks,
+                                       PipelineObserver& observer);
 
 }  // namespace sw

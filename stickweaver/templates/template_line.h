@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "stickweaver/templates/command_line.h"
+#include "stickweaver/templates/pipeline_observer.h"
 #include "stickweaver/templates/text.h"
 #include "stickweaver/templates/variable_substitution.h"
 
@@ -22,20 +23,59 @@ public:
     // Inline: the module asks it for nine slots every frame, and in a frame
     // where nothing moved it is nearly all the work.
     const Text* yield(TextView templateText, const SubstitutionValues& values) {
-        if (templateText.empty()) {
-            return nullptr;
-        }
-        const Text& substitutedText = substituteVariables(templateText, values, substitution_);
-        if (substitutedText == templateText) {
+        const Text* substitutedText = substitute(templateText, values);
+        if (substitutedText == nullptr) {
             return nullptr;
         }
         if (substitution_.outputRewritten || !lineCurrent_) {
             lineCurrent_ = false;
-            evaluateCommandLine(substitutedText, line_, evaluation_);
+            evaluateCommandLine(*substitutedText, line_, evaluation_);
             lineCurrent_ = true;
         }
         return &line_;
     }
+
+    // yield, with the line worked out afresh whatever the last call gave and
+    // the evaluation telling observer what it does. The checker asks this;
+    // the module never does.
+    const Text* yield(TextView templateText, const SubstitutionValues& values,
+                      PipelineObserver& observer) {
+        const Text* substitutedText = substitute(templateText, values);
+        if (substitutedText == nullptr) {
+            return nullptr;
+        }
+        lineCurrent_ = false;
+        evaluateCommandLine(*substitutedText, line_, evaluation_, observer);
+        lineCurrent_ = true;
+        return &line_;
+    }
+
+    // The observed yield for a sweep over many readings: the line is worked
+    // out (and observer told) only when the substituted text differs from
+    // *workedFrom, the one it was last worked out from, which the caller
+    // keeps (so a slot of the module's frame carries nothing for sweeps);
+    // *worked says whether it was. A TemplateLine asked this way is asked
+    // only this way.
+    const Text* yieldWhenChanged(TextView templateText, const SubstitutionValues& values,
+                                 PipelineObserver& observer, Text* workedFrom, bool* worked) {
+        const Text* substitutedText = substitute(templateText, values);
+        *worked = false;
+        if (substitutedText == nullptr) {
+            return nullptr;
+        }
+        if (!lineCurrent_ || *substitutedText != *workedFrom) {
+            lineCurrent_ = false;
+            evaluateCommandLine(*substitutedText, line_, evaluation_, observer);
+            *workedFrom = *substitutedText;
+            lineCurrent_ = true;
+            *worked = true;
+        }
+        return &line_;
+    }
+
+    // What substitution learnt of the template at the last call: the pieces
+    // it is made of, and its text once the implied '*' are in.
+    const SubstitutionBuffers& substitution() const { return substitution_; }
 
     // The text substitution made of the template at the last call.
     const Text& substituted() const { return substitution_.output; }
@@ -47,6 +87,15 @@ public:
     }
 
 private:
+    // The substituted text, or null when there is no line to work out.
+    const Text* substitute(TextView templateText, const SubstitutionValues& values) {
+        if (templateText.empty()) {
+            return nullptr;
+        }
+        const Text& substitutedText = substituteVariables(templateText, values, substitution_);
+        return substitutedText == templateText ? nullptr : &substitutedText;
+    }
+
     SubstitutionBuffers substitution_;
     CommandLineBuffers evaluation_;
     // The line depends on the substituted text alone: while substitution

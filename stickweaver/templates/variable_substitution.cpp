@@ -322,6 +322,10 @@ void substituteNameByName(SubstitutionBuffers& buffers, const Values& values) {
 
 }  // namespace
 
+TextView variableNameInKeyOrder(std::size_t index) {
+    return nameOf(kVariablesInKeyOrder.at(index));
+}
+
 SubstitutionValues substitutionValues(const ControllerReadings& readings) {
     SubstitutionValues values;
     for (std::size_t index = 0; index < values.size(); ++index) {

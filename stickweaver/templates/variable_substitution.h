@@ -23,6 +23,9 @@ extern std::map<std::string, float> VariableTable;
 using SubstitutionValues = std::array<float, kControllerValueCount>;
 SubstitutionValues substitutionValues(const ControllerReadings& readings);
 
+// The index-th name in that order, as TemplatePiece::variable counts them.
+TextView variableNameInKeyOrder(std::size_t index);
+
 // Writes the values into VariableTable, making its fifteen entries the first
 // time. Raises nothing but std::bad_alloc.
 void refreshVariableTable(const SubstitutionValues& values);
