@@ -21,7 +21,7 @@ cmake --preset fuzz </dev/null
 cmake --build --preset fuzz -j 2 </dev/null
 
 targets=(expression_fuzzer substitution_fuzzer command_line_fuzzer templates_fuzzer
-         direct_set_fuzzer dispatch_fuzzer settings_rewrite_fuzzer tape_fuzzer)
+         direct_set_fuzzer dispatch_fuzzer settings_rewrite_fuzzer tape_fuzzer checker_fuzzer)
 runs=build/fuzz/runs
 export UBSAN_OPTIONS=print_stacktrace=1
 failed=()
