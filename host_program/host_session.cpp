@@ -49,6 +49,7 @@ HostSession::HostSession(const SessionSettings& settings)
         }
     });
     trace_.setEnabled(settings.trace);
+    followed_.followDeliveredLines(settings.followDeliveredLines);
     registry_.setLoadListener([this](const std::string& name) {
         if (name == kFollowedPlugin) {
             followed_.pluginLoaded();

@@ -32,6 +32,9 @@ struct SessionSettings {
     // The interactive console: quit saves the settings first and, when they
     // were not written where they belong, stays open until asked again.
     bool confirmUnsavedQuit = false;
+    // The live view can show each slot's last delivered line (the
+    // interactive console): the host follows the plug-in's frame for them.
+    bool followDeliveredLines = true;
 };
 
 // Everything one run of the host owns, wired together: the host model, its

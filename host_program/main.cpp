@@ -88,6 +88,7 @@ int run(const HostOptions& options) {
     settings.trace = options.trace;
     settings.framesPerSecond = options.framesPerSecond;
     settings.confirmUnsavedQuit = !scriptMode && !tapeMode;
+    settings.followDeliveredLines = !scriptMode && !tapeMode;
     // A settings file named on the command line keeps its history beside it.
     UserFiles files;
     if (options.configFile) {

@@ -17,6 +17,10 @@ constexpr auto kRestartInterval = std::chrono::seconds(1);
 // holds 65535) and SDL then refuses every event, the host's too. A host that
 // reads its events each frame never has this many of ours waiting.
 constexpr int kUnreadEventLimit = 1024;
+// Counting the queue walks all of it, which cost more than the rest of a
+// pump when it ran on every pump. A pump queues a few events per pad, so
+// checking every sixteenth still leaves the queue far below SDL's bound.
+constexpr int kPumpsPerEventCheck = 16;
 
 struct ButtonBit {
     SDL_GameControllerButton button;
@@ -310,6 +314,10 @@ void ControllerSlots::open(int deviceIndex, int slot) {
 }
 
 void ControllerSlots::discardUnreadEvents() {
+    if (++pumpsSinceEventCheck_ < kPumpsPerEventCheck) {
+        return;
+    }
+    pumpsSinceEventCheck_ = 0;
     if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_JOYAXISMOTION, SDL_CONTROLLERSENSORUPDATE) >
         kUnreadEventLimit) {
         SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_CONTROLLERSENSORUPDATE);

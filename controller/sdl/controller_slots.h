@@ -82,6 +82,7 @@ private:
     xinput_sdl::ServedSlots served_{};
     Clock::time_point lastPump_{};
     bool pumpRequested_ = false;
+    int pumpsSinceEventCheck_ = 0;
 };
 
 ControllerSlots& processSlots();

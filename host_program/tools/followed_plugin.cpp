@@ -81,6 +81,9 @@ void FollowedPlugin::afterFrame() {
     }
     auto read = [this](int slot) { return served_.served(slot); };
     pad_.advance(*indexBefore_, read);
+    if (!followsLines_) {
+        return;
+    }
     ConsoleSettings settings{host_};
     AlreadyDelivered delivered;
     frame_.run(pad_.values(), lastDelivered_, activeFrames_, settings, delivered);

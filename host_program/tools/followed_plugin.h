@@ -24,6 +24,14 @@ public:
     FollowedPlugin(host::HostModel& host, std::function<bool()> loaded,
                    std::function<bool()> playbackRunning);
 
+    // Whether the host runs the plug-in's frame again after each of its
+    // frames to know the lines it last delivered (lastDelivered). Only the
+    // live view shows them, and it costs as much as the plug-in's own frame,
+    // so a run without a live view leaves it off; the values, their source
+    // and the gate are followed either way. Set before the first frame: the
+    // lines depend on every frame since the plug-in was loaded.
+    void followDeliveredLines(bool follow) { followsLines_ = follow; }
+
     // The plug-in was (re)loaded: a fresh object, nothing read or delivered.
     void pluginLoaded();
     // Around every host frame.
@@ -35,7 +43,8 @@ public:
     // The values the plug-in uses, and where they come from in words.
     sw::ControllerReadings values() const;
     std::string valuesSource() const;
-    // The line each slot last delivered, "" until it delivers.
+    // The line each slot last delivered, "" until it delivers; always ""
+    // unless the lines are followed.
     const sw::SlotLines& lastDelivered() const { return lastDelivered_; }
 
 private:
@@ -54,6 +63,7 @@ private:
     sw::TemplateFrame frame_;
     sw::SlotLines lastDelivered_;
     std::uint32_t activeFrames_ = 0;
+    bool followsLines_ = true;
 };
 
 }  // namespace host_program
