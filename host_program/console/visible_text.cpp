@@ -66,17 +66,33 @@ void appendEscaped(std::string& shown, unsigned char byte) {
     }
 }
 
+// Where the run of printable ASCII and tabs that starts at text[at] ends.
+std::size_t endOfPlainText(std::string_view text, std::size_t at) {
+    while (at < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if ((byte < 0x20 || byte >= 0x7f) && byte != '\t') {
+            break;
+        }
+        ++at;
+    }
+    return at;
+}
+
 }  // namespace
 
 std::string visibleText(std::string_view text) {
     std::string shown;
     shown.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if ((byte >= 0x20 && byte < 0x7f) || byte == '\t') {
-            shown += text[at++];
+        // A trace prints every delivery through here: plain text goes over
+        // in runs rather than a byte at a time.
+        const std::size_t plainEnd = endOfPlainText(text, at);
+        if (plainEnd != at) {
+            shown.append(text, at, plainEnd - at);
+            at = plainEnd;
             continue;
         }
+        const auto byte = static_cast<unsigned char>(text[at]);
         const std::size_t length = byte >= 0x80 ? utf8SequenceAt(text, at) : 0;
         const std::string_view sequence = text.substr(at, length);
         if (length != 0 && !isC1Control(sequence)) {

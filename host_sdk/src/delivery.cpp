@@ -1,21 +1,44 @@
 #include "host/delivery.h"
 
 namespace host {
+namespace {
+
+// Appended in place: a trace writes one of these for every delivery.
+void appendDeliveryText(std::string& text, const Delivery& delivery) {
+    if (delivery.kind == Delivery::Kind::Executed) {
+        text += "execute \"";
+        text += delivery.line;
+        text += "\" (log flag ";
+        text += delivery.logFlag ? "on" : "off";
+        text += ')';
+        return;
+    }
+    text += "set ";
+    text += delivery.variable;
+    text += " to ";
+    text += delivery.delivered;
+    if (delivery.outcome.verdict != ValueVerdict::Taken) {
+        text += ": ";
+        text += verdictDone(delivery.outcome, delivery.value);
+    }
+}
+
+}  // namespace
 
 std::string deliveryText(const Delivery& delivery) {
-    if (delivery.kind == Delivery::Kind::Executed) {
-        return "execute \"" + delivery.line + "\" (log flag " + (delivery.logFlag ? "on" : "off") +
-               ")";
-    }
-    std::string text = "set " + delivery.variable + " to " + delivery.delivered;
-    if (delivery.outcome.verdict != ValueVerdict::Taken) {
-        text += ": " + verdictDone(delivery.outcome, delivery.value);
-    }
+    std::string text;
+    appendDeliveryText(text, delivery);
     return text;
 }
 
 std::string traceLine(const Delivery& delivery, const std::string& plugin, std::uint64_t frame) {
-    return "[frame " + std::to_string(frame) + "] " + plugin + ": " + deliveryText(delivery);
+    std::string line = "[frame ";
+    line += std::to_string(frame);
+    line += "] ";
+    line += plugin;
+    line += ": ";
+    appendDeliveryText(line, delivery);
+    return line;
 }
 
 }  // namespace host
