@@ -53,8 +53,8 @@ bool HostModel::executeFor(OwnerId caller, std::string_view line, bool logLine) 
 
 bool HostModel::State::runCommand(const std::vector<std::string>& words) {
     const std::string& first = words.front();
-    if (const auto named = variables.find(first); named != variables.end()) {
-        const std::shared_ptr<ConsoleVariable> variable = named->second;
+    if (const auto named = variableIndex.find(first); named != variableIndex.end()) {
+        const std::shared_ptr<ConsoleVariable> variable = *named->second;
         if (words.size() == 1) {
             log(first + " = \"" + variable->value() + "\"");
             return true;

@@ -122,13 +122,14 @@ std::shared_ptr<ConsoleVariable> HostModel::registerVariable(std::string name,
     }
     auto variable = std::make_shared<ConsoleVariable>(
         name, std::move(defaultValue), std::move(description), limits, searchable, saveToConfig);
-    state_->variables.emplace(std::move(name), variable);
+    const auto added = state_->variables.emplace(std::move(name), variable).first;
+    state_->variableIndex.emplace(added->first, &added->second);
     return variable;
 }
 
 std::shared_ptr<ConsoleVariable> HostModel::findVariable(std::string_view name) const {
-    const auto found = state_->variables.find(name);
-    return found != state_->variables.end() ? found->second : nullptr;
+    const auto found = state_->variableIndex.find(name);
+    return found != state_->variableIndex.end() ? *found->second : nullptr;
 }
 
 std::vector<std::shared_ptr<ConsoleVariable>> HostModel::variables() const {

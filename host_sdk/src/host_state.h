@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,11 @@ struct HostModel::State {
     OwnerId nextOwner = kHostOwner + 1;
 
     std::map<std::string, std::shared_ptr<ConsoleVariable>, std::less<>> variables;
+    // The same variables by name for lookups, which every frame makes several
+    // of: a hash beats walking the ordered map's string compares. The keys
+    // are views of variables' keys (a map's keys never move), and variables
+    // are never removed.
+    std::unordered_map<std::string_view, const std::shared_ptr<ConsoleVariable>*> variableIndex;
     std::map<std::string, std::shared_ptr<CommandEntry>, std::less<>> commands;
     std::vector<std::shared_ptr<HookEntry>> hooks;
     std::vector<std::shared_ptr<DrawableEntry>> drawables;
