@@ -10,14 +10,18 @@ namespace host_program {
 // tests that drive the console in-process and look at what it did.
 class QuietSession : public HostSession {
 public:
-    QuietSession() : HostSession(settings()) {
+    // followDeliveredLines as the interactive console has it (true) or a
+    // tape or script run (false).
+    explicit QuietSession(bool followDeliveredLines = true)
+        : HostSession(settings(followDeliveredLines)) {
         output().setWriter([](std::string_view, bool) {});
     }
 
 private:
-    static SessionSettings settings() {
+    static SessionSettings settings(bool followDeliveredLines) {
         SessionSettings settings;
         settings.moduleFolder = HOST_MODULE_DIR;
+        settings.followDeliveredLines = followDeliveredLines;
         return settings;
     }
 };
