@@ -57,7 +57,11 @@ TEST(FollowedPlugin, TheLinesItFollowsAreTheLinesThePluginDelivered) {
     QuietSession session;
     std::array<std::string, 2> delivered;
     session.addDeliveryListener([&delivered](const host::HostModel::Delivery& delivery) {
-        ASSERT_EQ(delivery.kind, host::HostModel::Delivery::Kind::Executed) << delivery.line;
+        // Unplugging the pad the plug-in is locked to sets its index back
+        // to finding one: that set is the host's, no slot's line.
+        if (delivery.kind != host::HostModel::Delivery::Kind::Executed) {
+            return;
+        }
         const bool slotTwo = delivery.line.rfind("echo b ", 0) == 0;
         delivered[slotTwo ? 1 : 0] = delivery.line;
     });
