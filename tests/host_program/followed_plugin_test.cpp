@@ -57,8 +57,8 @@ TEST(FollowedPlugin, TheLinesItFollowsAreTheLinesThePluginDelivered) {
     QuietSession session;
     std::array<std::string, 2> delivered;
     session.addDeliveryListener([&delivered](const host::HostModel::Delivery& delivery) {
-        // Unplugging the pad the plug-in is locked to sets its index back
-        // to finding one: that set is the host's, no slot's line.
+        // Losing the pad it is locked to, the plug-in sets its own index
+        // back to finding one: a set of its setting, no slot's line.
         if (delivery.kind != host::HostModel::Delivery::Kind::Executed) {
             return;
         }
