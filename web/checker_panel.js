@@ -255,7 +255,7 @@
       }
     }
 
-    return { templatesChanged, checkNow, update };
+    return { templatesChanged, checkNow, update, curveState: (slot) => panels[slot].curve.state() };
   }
 
   window.swPlayground.makeCheckerPanels = makeCheckerPanels;

@@ -397,6 +397,7 @@ function start() {
     updateTimes: () => updateTimes.slice(),
     // The pending check of every slot, now rather than once typing pauses.
     checkNow: () => checker.checkNow(),
+    curveState: (slot) => checker.curveState(slot),
     clearUpdateTimes: () => updateTimes.splice(0),
     trace,
     settings: () => JSON.parse(JSON.stringify(settings)),

@@ -121,7 +121,12 @@
       drawLive();
     }
 
-    return { setCurve, setLive, draw };
+    // What the canvas shows, for tests: the input's name, the points and the live point.
+    function state() {
+      return { input: input ? input.name : "", points: curve ? curve.readings.length : 0, live: { ...drawnLive } };
+    }
+
+    return { setCurve, setLive, draw, state };
   }
 
   window.swPlayground.makeTransferCurve = makeTransferCurve;

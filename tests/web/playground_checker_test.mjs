@@ -8,7 +8,9 @@
 //
 // node tests/web/playground_checker_test.mjs --page build/web/playground/index.html \
 //     --host build/debug/bin/stickweaver-host --work DIR
-import { mkdirSync } from "node:fs";
+import { spawnSync } from "node:child_process";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { parseArgs } from "node:util";
 
 import { runScript } from "./native_host.mjs";
@@ -213,6 +215,58 @@ async function checkAgainstHost(browser, known) {
   await page.close();
 }
 
+// ---- a list of known variables with kinds and limits ------------------------
+
+// The page's list feeds the checker as --known-variables feeds --check FILE:
+// the same findings, by the same bytes, for each slot of a settings file.
+const knownList = ["boost_power:float:0..1", "gear:int", "flag:bool", "label:text", "steer:float:-0.5..0.5"];
+const listedSlots = [
+  "boost_power lt*2",
+  "gear lslr*3",
+  "flag lt",
+  "label lt*1e3",
+  "steer lslr",
+  "nope lt",
+  "boost_power rt",
+  "gear 1/lsud",
+  "echo lt",
+];
+
+// --check's warnings, by slot: "NAME at byte N: sentence" as check words them.
+function nativeFileChecks() {
+  const settings = join(args.work, "listed.cfg");
+  const known = join(args.work, "known.txt");
+  writeFileSync(settings, listedSlots.map((t, i) => `aCommand${i + 1} "${t}"`).join("\n") + "\n");
+  writeFileSync(known, knownList.join("\n") + "\n");
+  const run = spawnSync(args.host, ["--check", settings, "--known-variables", known], { encoding: "utf8" });
+  if (run.status !== 1) throw new Error(`--check exited with ${run.status}: ${run.stderr}${run.stdout}`);
+  const bySlot = listedSlots.map(() => []);
+  for (const line of run.stdout.split("\n")) {
+    const match = /^.*listed\.cfg:(\d+):(\d+): warning: ([a-z-]+): (.*)$/.exec(line);
+    if (!match) continue;
+    // The template's first byte stands in column 12, after 'aCommandN "'.
+    bySlot[Number(match[1]) - 1].push(`${match[3]} at byte ${Number(match[2]) - 11}: ${match[4]}`);
+  }
+  return bySlot;
+}
+
+async function checkListAgainstHostFile(browser) {
+  const expected = nativeFileChecks();
+  const params = new URLSearchParams({ known: knownList.join(",") });
+  listedSlots.forEach((template, i) => params.set("t" + (i + 1), template));
+  const playground = await PlaygroundPage.open(browser, args.page, "#" + params.toString());
+  const { page } = playground;
+  await page.evaluate(() => window.swPlayground.checkNow());
+  for (const [index, template] of listedSlots.entries()) {
+    const shown = await shownCheck(page, index + 1);
+    const findings = shown.findings[0] === "findings: none" ? [] : shown.findings;
+    expectEqual(findings, expected[index], `slot ${index + 1} ${JSON.stringify(template)} with the list: --check's findings`);
+  }
+  expectEqual(expected.flat().some((line) => line.startsWith("host-clamps")), true, "the list's limits are met");
+  if (playground.errors.length) throw new Error("page errors: " + playground.errors.join("; "));
+  await page.close();
+}
+
 // ---- the transfer curve ------------------------------------------------------
 
 async function curveShown(page, slot) {
@@ -253,6 +307,15 @@ async function checkCurves(browser) {
     "a trigger's curve over its readings");
   expectEqual((await curveShown(page, 2)).choice, "the first named (right stick X)", "the input named first, not the checker's order");
   expectEqual((await curveShown(page, 2)).left, "-32768", "a stick axis's curve from its lowest reading");
+  // The live point: the reading of the curve's input and the number the slot's line carries now.
+  for (const [slot, input, line] of [[1, "left trigger", "boost_power"], [2, "right stick X", "steer"]]) {
+    const state = await page.evaluate((s) => window.swPlayground.curveState(s - 1), slot);
+    const shownLine = (await playground.slot(slot)).line;
+    expectEqual(state.input, input, `slot ${slot}: the curve's input`);
+    expectEqual([state.live.reading, state.live.value.toFixed(6)],
+      [live[padKeys[{ "left trigger": 0, "right stick X": 4 }[input]]], shownLine.slice(line.length + 1)],
+      `slot ${slot}: the live point is the live reading and the line's number`);
+  }
   expectEqual((await curveShown(page, 4)).none, "no controller input: the line is the same at every reading", "a template without an input");
 
   // Each point is what the pipeline makes of the template at that reading,
@@ -333,6 +396,7 @@ const browser = await launchBrowser();
 try {
   const known = [...new Set([...gameVariables, ...hostNames()])];
   await checkAgainstHost(browser, known);
+  await checkListAgainstHostFile(browser);
   await checkCurves(browser);
 } finally {
   await browser.close();
