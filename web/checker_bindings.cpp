@@ -182,8 +182,9 @@ EMSCRIPTEN_KEEPALIVE const char* sw_check_slots() {
 }
 
 // A slot's transfer curve: its line's number over the readings of one raw
-// input (every one of a trigger, a grid of points with the ends, zero and
-// its neighbours of a stick axis), the other inputs at the readings given.
+// input (a grid of points over its whole range with the ends, zero and its
+// neighbours; every reading when points reaches the input's count), the
+// other inputs at the readings given.
 // Returns how many points sw_curve_points holds (three numbers each); 0 for
 // a slot or input that is not one.
 EMSCRIPTEN_KEEPALIVE int sw_curve(int slot, int input, int lt, int rt, int lx, int ly, int rx,
@@ -195,8 +196,9 @@ EMSCRIPTEN_KEEPALIVE int sw_curve(int slot, int input, int lt, int rt, int lx, i
     }
     const RawInput swept = kRawInputs[static_cast<std::size_t>(input)];
     const bool trigger = swept == RawInput::LeftTrigger || swept == RawInput::RightTrigger;
+    const int count = trigger ? 256 : 65536;
     const std::vector<int> readings =
-        sw::checker::inputReadings(swept, trigger, static_cast<std::size_t>(points));
+        sw::checker::inputReadings(swept, points >= count, static_cast<std::size_t>(points));
     sw::RawGamepad pad{static_cast<std::uint8_t>(lt), static_cast<std::uint8_t>(rt),
                        static_cast<std::int16_t>(lx), static_cast<std::int16_t>(ly),
                        static_cast<std::int16_t>(rx), static_cast<std::int16_t>(ry)};

@@ -48,10 +48,10 @@
     return answer.map(checkOf);
   }
 
-  // A slot's transfer curve: the number its line carries over every reading
-  // of one raw input (a grid of about `points` for a stick axis, with its
-  // ends, zero and the readings beside zero), the other inputs at pad's
-  // readings. {readings, values (NaN: the line carries no number), flags
+  // A slot's transfer curve: the number its line carries over one raw
+  // input's whole range (a grid of about `points` readings with its ends,
+  // zero and the readings beside zero; every reading once points reaches
+  // their count), the other inputs at pad's readings. {readings, values (NaN: the line carries no number), flags
   // (curveFlags)}, each a Float64Array of one entry a point.
   const curveFlags = { notSent: 1, wordFails: 2 };
   function curve(slot, input, pad, points) {

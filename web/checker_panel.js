@@ -8,12 +8,15 @@
 
 (function () {
   const padKeys = ["lt", "rt", "lx", "ly", "rx", "ry"];
-  // A stick axis's curve: a grid of this many readings, its ends, zero and
-  // the readings beside zero among them. A trigger's has all 256.
-  const stickPoints = 256;
+  // A curve's readings: a grid of this many over the input's whole range,
+  // its ends, zero and the readings beside zero among them. A curve of a
+  // template whose other inputs move is worked out again in each update, so
+  // its cost is the update's: 128 readings cost a trigger's 256 by half. The
+  // range lists every reading at which nothing is sent or a word fails.
+  const curvePoints = 128;
   // Curves worked out afresh in one update, at most: a slot whose curve
   // depends on a moving input waits its turn, so an update stays short.
-  const curvesPerUpdate = 2;
+  const curvesPerUpdate = 1;
   // A check waits until typing pauses: a stick's sweep takes milliseconds.
   const checkDelayMs = 150;
 
@@ -39,6 +42,7 @@
           <canvas class="curve" width="300" height="90" role="img"></canvas>
           <span class="curve-high"></span><span class="curve-low"></span>
           <span class="curve-left"></span><span class="curve-right"></span>
+          <span class="curve-live" hidden></span>
         </div>
         <p class="curve-key"><span class="key-live">&#9679; now</span>
           <span class="key-not-sent">nothing sent</span> <span class="key-fails">a word fails</span>;
@@ -74,6 +78,7 @@
           low: q(".curve-low"),
           left: q(".curve-left"),
           right: q(".curve-right"),
+          live: q(".curve-live"),
         }),
         check: null,
         shownKey: null,
@@ -242,11 +247,11 @@
         }
         if (input < 0) continue;
         const key = curveKey(panel, input, pad);
-        if (key !== panel.curveKey && worked < curvesPerUpdate) {
+        const fresh = key !== panel.curveKey && worked < curvesPerUpdate;
+        if (fresh) {
           ++worked;
           nextCurve = (panel.index + 1) % panels.length;
-          const trigger = input < 2;
-          const points = face.curve(panel.index, input, pad, trigger ? 256 : stickPoints);
+          const points = face.curve(panel.index, input, pad, curvePoints);
           panel.curve.setCurve(points, face.rawInputs[input]);
           panel.curveKey = key;
         }

@@ -1,8 +1,9 @@
 // A slot's transfer curve on a canvas: the number its line carries over one
-// raw input's readings (the checker's points), the live point, and the
-// readings where nothing would be sent (a grey band along the foot) or a
-// word's arithmetic fails (a red band along the top). The scale's ends are
-// written in labels beside the canvas, only when they change.
+// raw input's readings (the checker's points), the readings where nothing
+// would be sent (a grey band along the foot) or a word's arithmetic fails (a
+// red band along the top), and the live point, an element over the canvas.
+// The scale's ends are written in labels beside the canvas, only when they
+// change.
 "use strict";
 
 (function () {
@@ -16,7 +17,7 @@
     let input = null;
     let span = null;
     let live = { reading: NaN, value: NaN };
-    let drawnLive = null;
+    let drawnLive = { reading: NaN, value: NaN };
     let drawnCurve = null;
     const shown = new Map();
 
@@ -91,34 +92,45 @@
     }
 
     // The live point: a dot on the curve, or a line across it where the line
-    // carries no number now.
-    function drawLive() {
-      if (!Number.isFinite(live.reading)) return;
-      const x = xOf(live.reading);
-      context.fillStyle = "#e07b00";
-      if (span && Number.isFinite(live.value)) {
-        context.beginPath();
-        context.arc(x, yOf(live.value), 3.5, 0, 2 * Math.PI);
-        context.fill();
-      } else {
-        context.fillRect(x - 0.5, 0, 1, canvas.height);
+    // carries no number now. An element over the canvas, moved in percent of
+    // its box: a moving controller redraws no canvas.
+    function placeLive() {
+      const shown = curve && input && curve.readings.length > 0 && Number.isFinite(live.reading);
+      const onCurve = shown && span && Number.isFinite(live.value);
+      const kind = !shown ? "" : onCurve ? "dot" : "across";
+      if (kind !== placed.kind) {
+        placed.kind = kind;
+        labels.live.className = "curve-live " + kind;
+        labels.live.hidden = kind === "";
+      }
+      if (!shown) return;
+      const left = (100 * xOf(live.reading)) / canvas.width;
+      const top = onCurve ? (100 * yOf(live.value)) / canvas.height : 0;
+      if (left !== placed.left) {
+        placed.left = left;
+        labels.live.style.left = left + "%";
+      }
+      if (top !== placed.top) {
+        placed.top = top;
+        labels.live.style.top = top + "%";
       }
     }
+    const placed = { kind: null, left: NaN, top: NaN };
 
-    // Drawn only when the curve or the live point moved.
+    // The canvas is drawn again only when the curve changed; the live point
+    // moves on its own.
     function draw() {
-      if (drawnCurve === curve && drawnLive && drawnLive.reading === live.reading &&
-          Object.is(drawnLive.value, live.value)) {
-        return;
+      if (drawnCurve !== curve) {
+        drawnCurve = curve;
+        context.clearRect(0, 0, canvas.width, canvas.height);
+        if (curve && input && curve.readings.length > 0) {
+          drawBands(window.stickweaver.curveFlags.notSent, notSentColour, false);
+          drawBands(window.stickweaver.curveFlags.wordFails, failsColour, true);
+          if (span) drawLine();
+        }
       }
-      drawnCurve = curve;
       drawnLive = live;
-      context.clearRect(0, 0, canvas.width, canvas.height);
-      if (!curve || !input || curve.readings.length === 0) return;
-      drawBands(window.stickweaver.curveFlags.notSent, notSentColour, false);
-      drawBands(window.stickweaver.curveFlags.wordFails, failsColour, true);
-      if (span) drawLine();
-      drawLive();
+      placeLive();
     }
 
     // What the canvas shows, for tests: the input's name, the points and the live point.

@@ -2,8 +2,9 @@
 // 1. the range of a one-stick-axis template over all 65,536 readings
 //    (sw_bench_range: the sweep alone, goal under 60 ms), and the whole check
 //    the page shows for it (findings, range and their texts: sw_check);
-// 2. one slot's transfer curve as the page works it out in an update: a
-//    trigger's 256 readings and a stick axis's grid of 256.
+// 2. one slot's transfer curve as the page works it out in an update: a grid
+//    of 128 readings over a stick axis and over a trigger whose template
+//    names the other trigger too (bt), and a trigger's every reading.
 // Each is run once untimed, then timed --runs times; the median and the
 // slowest are reported.
 // node bench/playground/checker_bench.mjs --page PAGE [--runs N]
@@ -40,7 +41,7 @@ async function timed(page, what, runs) {
 const browser = await launchBrowser();
 let results;
 try {
-  const fragment = "#" + new URLSearchParams({ t1: stickTemplate, t2: "boost_power 1+lt*2" }).toString();
+  const fragment = "#" + new URLSearchParams({ t1: stickTemplate, t2: "boost_power bt*100" }).toString();
   const playground = await PlaygroundPage.open(browser, args.page, fragment);
   const { page } = playground;
   const runs = Number(args.runs);
@@ -48,8 +49,9 @@ try {
   results = {
     range: await timed(page, `() => window.stickweaver.benchRange(${JSON.stringify(stickTemplate)})`, runs),
     check: await timed(page, `() => window.stickweaver.check(${JSON.stringify(stickTemplate)}).range.length`, runs),
-    stickCurve: await timed(page, `() => window.stickweaver.curve(0, 2, ${pad}, 256).readings.length`, runs * 20),
-    triggerCurve: await timed(page, `() => window.stickweaver.curve(1, 0, ${pad}, 256).readings.length`, runs * 20),
+    stickCurve: await timed(page, `() => window.stickweaver.curve(0, 2, ${pad}, 128).readings.length`, runs * 20),
+    triggerCurve: await timed(page, `() => window.stickweaver.curve(1, 0, ${pad}, 128).readings.length`, runs * 20),
+    everyTrigger: await timed(page, `() => window.stickweaver.curve(1, 0, ${pad}, 256).readings.length`, runs * 20),
   };
   if (results.range.kept !== 65536) throw new Error(`the sweep took ${results.range.kept} readings, not 65,536`);
   await page.close();
@@ -61,4 +63,5 @@ console.log(`checker in WebAssembly, headless Chromium, ${args.runs} timed runs 
 console.log(line(`range of "${stickTemplate}" over all 65,536 readings (goal: under 60 ms)`, results.range));
 console.log(line(`whole check of the same, as the page shows it`, results.check));
 console.log(line(`curve against the left stick X, ${results.stickCurve.kept} readings`, results.stickCurve));
-console.log(line(`curve against the left trigger, ${results.triggerCurve.kept} readings`, results.triggerCurve));
+console.log(line(`curve of "boost_power bt*100" against the left trigger, ${results.triggerCurve.kept} readings`, results.triggerCurve));
+console.log(line(`the same over every reading, ${results.everyTrigger.kept}`, results.everyTrigger));

@@ -300,7 +300,7 @@ async function checkCurves(browser) {
   await page.evaluate(() => window.swPlayground.checkNow());
   const live = { lt: 128, rt: 40, lx: 0, ly: 0, rx: 16384, ry: 0 };
   await playground.holdGamepad(live);
-  for (let k = 0; k < 6; ++k) await playground.step();
+  for (let k = 0; k < 9; ++k) await playground.step();
 
   // The main input: the raw input the template names first.
   expectEqual(await curveShown(page, 1), { choice: "the first named (left trigger)", left: "0", right: "255", high: "2", low: "0", none: "" },
@@ -383,7 +383,8 @@ async function checkCurves(browser) {
   await playground.step();
   await setTemplate(page, 1, "boost_power lt*4");
   await page.evaluate(() => window.swPlayground.checkNow());
-  await playground.step();
+  // One curve is worked out an update, the slots in turn.
+  for (let k = 0; k < 9; ++k) await playground.step();
   const after = await shownCheck(page, 1);
   expectEqual(after.range[1], "  sets boost_power: from 0.000000 to 4.000000, 0.000000 at rest", "the next check answers");
   expectEqual(await page.$eval('.slot[data-slot="1"] .check-problem', (n) => n.hidden), true, "and the note goes");
