@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "stickweaver/templates/console_names.h"
 #include "web/known_variables.h"
