@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The playground's benchmark: the nine-template frame in WebAssembly (headless
 # Chromium) against the same frames compiled natively, and the page's own work
-# per update at 60 updates a second. bench/README.md holds the figures.
+# per update at 60 updates a second, and the checker's range and curves in
+# WebAssembly. bench/README.md holds the figures.
 # Usage: scripts/bench-playground.sh [--seconds N] [--frames N] [--rounds N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,3 +17,4 @@ cmake --build build/web/native-pipeline --target playground_native_frame_bench <
 
 node bench/playground/playground_bench.mjs --page build/web/playground/index.html \
   --native build/web/native-pipeline/bin/playground_native_frame_bench "$@"
+node bench/playground/checker_bench.mjs --page build/web/playground/index.html

@@ -294,6 +294,16 @@
     whenRestarted: (listener) => restartListeners.push(listener),
     // The loaded module itself, for the benchmark's timing of whole frames.
     benchModule: () => pipeline,
+    // For the faces of the pipeline's other parts (checker_face.js): its
+    // calls guarded as this face's are, with the running module and its
+    // bytes-in helper; and the list of known variables passed as explain's
+    // and the update's are, with the refusal of an entry that does not read.
+    inner: {
+      guarded: (work) => guarded(() => work(pipeline, withBytes)),
+      useKnownVariables,
+      useKnownVariablesOfUpdate,
+      knownRefusal: () => knownRefusal,
+    },
   };
 
   function describeModule() {

@@ -179,6 +179,7 @@ function start() {
     }
     settings.templates = slots.map(usableTemplate);
     stickweaver.setTemplates(settings.templates);
+    checker.templatesChanged(settings);
     play.fragmentState.write(settings);
   }
 
@@ -211,6 +212,12 @@ function start() {
       shownKind: null,
     });
   }
+
+  const checker = play.makeCheckerPanels(
+    slots.map((slot) => slot.input.closest(".slot")),
+    slots.map((slot) => slot.input),
+    stickweaver.slotNames
+  );
 
   // Every text the page writes in an update, as last written: a text that
   // did not change is not written, and not read back from the page either.
@@ -333,6 +340,11 @@ function start() {
       if (index % 2 === plotHalf) slot.plot.draw();
     }
     plotHalf = 1 - plotHalf;
+    try {
+      checker.update(pad, answer);
+    } catch (error) {
+      if (!(error instanceof stickweaver.PipelineFailure)) throw error;
+    }
     showValues(answer.valueNumbers);
     if (answer.deliveries) {
       trace.record(answer);
@@ -383,6 +395,9 @@ function start() {
       }
     },
     updateTimes: () => updateTimes.slice(),
+    // The pending check of every slot, now rather than once typing pauses.
+    checkNow: () => checker.checkNow(),
+    curveState: (slot) => checker.curveState(slot),
     clearUpdateTimes: () => updateTimes.splice(0),
     trace,
     settings: () => JSON.parse(JSON.stringify(settings)),

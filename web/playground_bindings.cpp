@@ -28,6 +28,7 @@
 #include "web/json_writer.h"
 #include "web/known_variables.h"
 #include "web/nine_template_frame.h"
+#include "web/page_state.h"
 
 namespace {
 
@@ -42,7 +43,9 @@ struct SentSlot {
     std::string delivery;
 };
 
-std::array<std::string, sw::kTemplateSlots> templates;
+using web::page::knownVariables;
+using web::page::shapeOf;
+using web::page::templates;
 std::array<std::optional<SentSlot>, sw::kTemplateSlots> sent;
 
 // The page's frame, as the module runs its own: the trace's last lines and
@@ -58,10 +61,6 @@ std::string answer;
 constexpr std::size_t valueCount = sw::kControllerValueTable.size();
 std::array<double, valueCount + sw::kTemplateSlots> updateNumbers{};
 
-// The page's list of the game's variables; without one every name counts as
-// known, a float without limits, as the host's "cvar NAME 0" makes one.
-std::optional<web::KnownVariables> knownVariables;
-
 std::string textOf(const char* text, int length) {
     return text && length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string();
 }
@@ -71,15 +70,6 @@ sw::ControllerReadings readingsOf(int lt, int rt, int lx, int ly, int rx, int ry
         sw::RawGamepad{static_cast<std::uint8_t>(lt), static_cast<std::uint8_t>(rt),
                        static_cast<std::int16_t>(lx), static_cast<std::int16_t>(ly),
                        static_cast<std::int16_t>(rx), static_cast<std::int16_t>(ry)});
-}
-
-web::KnownVariable shapeOf(std::string_view name) {
-    if (knownVariables) {
-        if (const auto found = knownVariables->find(name); found != knownVariables->end()) {
-            return found->second;
-        }
-    }
-    return {};
 }
 
 sw::RouteSettings routeSettings(bool forceExecute, int logMode) {

@@ -2,26 +2,9 @@
 
 #include <utility>
 
-#include "host/value_rule.h"
+#include "web/check_verdict.h"
 
 namespace host_program {
-namespace {
-
-sw::checker::HostVerdict::Kind verdictKind(host::ValueVerdict verdict) {
-    switch (verdict) {
-        case host::ValueVerdict::Refused:
-            return sw::checker::HostVerdict::Kind::Refused;
-        case host::ValueVerdict::Clamped:
-            return sw::checker::HostVerdict::Kind::Clamped;
-        case host::ValueVerdict::Converted:
-            return sw::checker::HostVerdict::Kind::Converted;
-        case host::ValueVerdict::Taken:
-            break;
-    }
-    return sw::checker::HostVerdict::Kind::Taken;
-}
-
-}  // namespace
 
 sw::checker::CheckSettings checkSettings(VariableFinder variable) {
     sw::checker::CheckSettings settings;
@@ -34,14 +17,7 @@ sw::checker::CheckSettings checkSettings(VariableFinder variable) {
         if (!shape) {
             return sw::checker::HostVerdict{};
         }
-        const host::ValueOutcome outcome =
-            host::numberOutcome(static_cast<double>(value), shape->kind, shape->limits);
-        const sw::checker::HostVerdict::Kind kind = verdictKind(outcome.verdict);
-        if (kind == sw::checker::HostVerdict::Kind::Taken) {
-            return sw::checker::HostVerdict{};
-        }
-        return sw::checker::HostVerdict{
-            kind, host::verdictAhead(outcome, host::storedText(outcome, shape->kind))};
+        return web::checkVerdict(value, shape->kind, shape->limits);
     };
     return settings;
 }

@@ -155,12 +155,10 @@ TemplateCheck checkTemplate(TextView templateText, const CheckSettings& settings
     return check;
 }
 
-std::array<TemplateCheck, kTemplateSlots> checkSlots(
-    const std::array<std::string, kTemplateSlots>& templates, const CheckSettings& settings) {
-    std::array<TemplateCheck, kTemplateSlots> checks;
+void addSameVariableFindings(const std::array<std::string, kTemplateSlots>& templates,
+                             std::array<TemplateCheck, kTemplateSlots>& checks) {
     std::map<std::string, std::size_t> drivenBy;
     for (std::size_t slot = 0; slot < kTemplateSlots; ++slot) {
-        checks[slot] = checkTemplate(templates[slot], settings);
         for (const SentValue& value : checks[slot].range.values) {
             if (!value.directSet) {
                 continue;
@@ -178,6 +176,15 @@ std::array<TemplateCheck, kTemplateSlots> checkSlots(
         }
         sortFindings(checks[slot].findings);
     }
+}
+
+std::array<TemplateCheck, kTemplateSlots> checkSlots(
+    const std::array<std::string, kTemplateSlots>& templates, const CheckSettings& settings) {
+    std::array<TemplateCheck, kTemplateSlots> checks;
+    for (std::size_t slot = 0; slot < kTemplateSlots; ++slot) {
+        checks[slot] = checkTemplate(templates[slot], settings);
+    }
+    addSameVariableFindings(templates, checks);
     return checks;
 }
 

@@ -42,6 +42,13 @@ struct TemplateCheck {
 // know). Raises nothing but std::bad_alloc.
 TemplateCheck checkTemplate(TextView templateText, const CheckSettings& settings);
 
+// To each slot's check (of that slot's template alone), a finding on each
+// slot whose direct set drives a variable that an earlier slot drives too;
+// the findings stay sorted. Slots are 0-based here. A caller that keeps each
+// slot's check until its template changes checks only that one again.
+void addSameVariableFindings(const std::array<std::string, kTemplateSlots>& templates,
+                             std::array<TemplateCheck, kTemplateSlots>& checks);
+
 // Every slot's check, with a finding on each slot whose direct set drives a
 // variable that an earlier slot drives too. Slots are 0-based here.
 std::array<TemplateCheck, kTemplateSlots> checkSlots(

@@ -69,29 +69,6 @@ std::vector<RawInput> inputsOfTemplate(const SubstitutionBuffers& buffers) {
     return inputs;
 }
 
-void setInput(RawGamepad& pad, RawInput input, int reading) {
-    switch (input) {
-        case RawInput::LeftTrigger:
-            pad.leftTrigger = static_cast<std::uint8_t>(reading);
-            break;
-        case RawInput::RightTrigger:
-            pad.rightTrigger = static_cast<std::uint8_t>(reading);
-            break;
-        case RawInput::LeftX:
-            pad.leftX = static_cast<std::int16_t>(reading);
-            break;
-        case RawInput::LeftY:
-            pad.leftY = static_cast<std::int16_t>(reading);
-            break;
-        case RawInput::RightX:
-            pad.rightX = static_cast<std::int16_t>(reading);
-            break;
-        case RawInput::RightY:
-            pad.rightY = static_cast<std::int16_t>(reading);
-            break;
-    }
-}
-
 int inputOf(const RawGamepad& pad, RawInput input) {
     switch (input) {
         case RawInput::LeftTrigger:
@@ -284,6 +261,46 @@ std::string readingText(const RawGamepad& pad, const std::vector<RawInput>& inpu
                 std::to_string(inputOf(pad, input));
     }
     return text.empty() ? "any reading" : text;
+}
+
+void setInput(RawGamepad& pad, RawInput input, int reading) {
+    switch (input) {
+        case RawInput::LeftTrigger:
+            pad.leftTrigger = static_cast<std::uint8_t>(reading);
+            break;
+        case RawInput::RightTrigger:
+            pad.rightTrigger = static_cast<std::uint8_t>(reading);
+            break;
+        case RawInput::LeftX:
+            pad.leftX = static_cast<std::int16_t>(reading);
+            break;
+        case RawInput::LeftY:
+            pad.leftY = static_cast<std::int16_t>(reading);
+            break;
+        case RawInput::RightX:
+            pad.rightX = static_cast<std::int16_t>(reading);
+            break;
+        case RawInput::RightY:
+            pad.rightY = static_cast<std::int16_t>(reading);
+            break;
+    }
+}
+
+std::vector<RawInput> namedInputs(TextView templateText) {
+    SubstitutionBuffers buffers;
+    substituteVariables(templateText, substitutionValues(ControllerReadings{}), buffers);
+    std::vector<RawInput> inputs;
+    for (const TemplatePiece& piece : buffers.pieces) {
+        if (piece.variable == TemplatePiece::kNoName) {
+            continue;
+        }
+        for (const RawInput input : inputsOfName(variableNameInKeyOrder(piece.variable))) {
+            if (std::find(inputs.begin(), inputs.end(), input) == inputs.end()) {
+                inputs.push_back(input);
+            }
+        }
+    }
+    return inputs;
 }
 
 std::vector<int> inputReadings(RawInput input, bool every, std::size_t gridPoints) {

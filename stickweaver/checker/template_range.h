@@ -69,6 +69,14 @@ TemplateRange templateRange(TextView templateText, const RangeOptions& options =
 // always holds its ends, zero and the readings beside zero.
 std::vector<int> inputReadings(RawInput input, bool every, std::size_t gridPoints);
 
+// The raw inputs a template's names read, in the order it first names them
+// ("bt" reads the left trigger, then the right); none when it names no
+// controller value. Raises nothing but std::bad_alloc.
+std::vector<RawInput> namedInputs(TextView templateText);
+
+// Sets one input's reading in a pad.
+void setInput(RawGamepad& pad, RawInput input, int reading);
+
 // "left trigger", "left stick X", ...
 const char* inputName(RawInput input);
 

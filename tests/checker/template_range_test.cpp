@@ -103,6 +103,26 @@ TEST(TemplateRangeTest, TooManyReadingsGiveAGridWithTheEndsAndZero) {
     EXPECT_EQ(value.atRest, 0.0f);
 }
 
+// The playground's curve is drawn against the input a template names first.
+TEST(TemplateRangeTest, NamedInputsInTheOrderTheTemplateFirstNamesThem) {
+    struct Case {
+        const char* templateText;
+        std::vector<RawInput> inputs;
+    };
+    const std::vector<Case> cases = {
+        {"steer rslr*lt", {RawInput::RightX, RawInput::LeftTrigger}},
+        {"boost bt", {RawInput::LeftTrigger, RawInput::RightTrigger}},
+        {"a RT+lt+rt", {RawInput::RightTrigger, RawInput::LeftTrigger}},
+        {"x lsdown lsup lsleft", {RawInput::LeftY, RawInput::LeftX}},
+        {"salt 2rsud", {RawInput::LeftTrigger, RawInput::RightY}},  // "salt" holds "lt"
+        {"echo hello", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sw::checker::namedInputs(c.templateText), c.inputs) << c.templateText;
+    }
+}
+
 TEST(TemplateRangeTest, ATemplateWithoutANameIsNeverSent) {
     const TemplateRange range = sw::checker::templateRange("boost 1");
     EXPECT_TRUE(range.inputs.empty());

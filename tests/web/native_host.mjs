@@ -29,7 +29,7 @@ function settingLines(settings) {
   ];
 }
 
-function runScript(host, workDir, name, lines) {
+export function runScript(host, workDir, name, lines) {
   mkdirSync(workDir, { recursive: true });
   const script = join(workDir, name + ".txt");
   writeFileSync(script, lines.join("\n") + "\n");

@@ -338,7 +338,9 @@ async function overflowing(page) {
       if (box.right > width + 0.5) found.push(`${name(element)} ends at ${Math.round(box.right)}px`);
       if (box.left < -0.5) found.push(`${name(element)} starts at ${Math.round(box.left)}px`);
     }
-    for (const text of document.querySelectorAll(".slot dd, #controller-status, .template-problem, #notes li")) {
+    for (const text of document.querySelectorAll(
+      ".slot dd, #controller-status, .template-problem, #notes li, .check .marked, .findings li, .check .range, .curve-key"
+    )) {
       if (text.scrollWidth > text.clientWidth + 1) found.push(`${name(text)} cuts its text off`);
     }
     return found;
@@ -365,6 +367,11 @@ async function checkFirstVisitAndScreens(browser) {
       await playground.step();
     }
     expectEqual((await playground.slot(1)).line.startsWith("boost_power "), true, `${width}px: the first example runs`);
+    // Each slot's check and curve shown, the long line's too.
+    await page.evaluate(() => window.swPlayground.checkNow());
+    for (let k = 0; k < 5; ++k) await playground.step();
+    expectEqual(await page.$$eval(".check:not([hidden]) .findings li", (items) => items.length > 0), true,
+      `${width}px: the checks are shown`);
     expectEqual(await overflowing(page), [], `${width}px: nothing sticks out`);
     const file = join(args.work, `playground-${width}.png`);
     await page.screenshot({ path: file, fullPage: true });
