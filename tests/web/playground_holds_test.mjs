@@ -247,8 +247,8 @@ const addresses = [
   { fragment: "#t1=1%2Blt&t2=%FF", slots: { 1: "1+lt", 2: "" }, notes: ['"t2=%FF": its %-escapes are not UTF-8 text; it was left out'] },
   { fragment: "#t1=a%20lt&t1=b", slots: { 1: "a lt" }, notes: ['"t1" is given more than once; the first is used'] },
   { fragment: "#t10=echo&foo=1&t3=rt", slots: { 3: "rt" },
-    notes: ['"t10" is not a field of the page\'s address (t1 to t9, known, log, force, hold); it was left out',
-      '"foo" is not a field of the page\'s address (t1 to t9, known, log, force, hold); it was left out'] },
+    notes: ['"t10" is not a field of the page\'s address (t1 to t9, known, log, force, hold, tape); it was left out',
+      '"foo" is not a field of the page\'s address (t1 to t9, known, log, force, hold, tape); it was left out'] },
   { fragment: "#known=boost_power,bad%0Aname,fov:int", known: "boost_power\nfov:int",
     notes: ['known: the entry "bad\\nname" holds a line break; it was left out'] },
   // A shared link replaces the first visit's examples, whatever it holds.
