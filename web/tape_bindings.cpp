@@ -15,6 +15,7 @@
 
 #include "host/delivery.h"
 #include "host/value_rule.h"
+#include "host_program/console/visible_text.h"
 #include "src/value_text.h"
 #include "stickweaver/templates/console_names.h"
 #include "stickweaver/templates/pad_choice.h"
@@ -76,7 +77,8 @@ const char* openTape(std::string text) {
     tape::TapeDamage damage;
     web::JsonWriter json;
     if (!tape::readTapeText(text, page.tape, damage)) {
-        json.beginObject().key("line").number(damage.line).key("error").string(damage.what);
+        json.beginObject().key("line").number(damage.line);
+        json.key("error").string(host_program::visibleText(damage.what));
         json.endObject();
         answer = json.text();
         return answer.c_str();
@@ -165,15 +167,15 @@ EMSCRIPTEN_KEEPALIVE void sw_tape_rewind() {
 // position (from 0) is served in the tape's slot and read by the plug-in,
 // and the page's frame runs on what it holds then (traced with traceFrame);
 // without, the page's frame runs untraced on the values it holds, the tape
-// standing still. Answers as sw_update; what was served is at
-// sw_tape_served. Without a tape: "".
+// standing still (as on a tape of no frames). Answers as sw_update; what
+// was served is at sw_tape_served. Without a tape: "".
 EMSCRIPTEN_KEEPALIVE const char* sw_tape_update(double position, int advance, int forceExecute,
                                                 int logMode, int traceFrame) {
-    if (!held || !pad || held->tape.frames == 0 || !(position >= 0.0)) {
+    if (!held || !pad) {
         answer.clear();
         return answer.c_str();
     }
-    if (advance == 0) {
+    if (advance == 0 || held->tape.frames == 0 || !(position >= 0.0)) {
         return web::pageUpdate(pad->values(), forceExecute, logMode, 0, {});
     }
     const auto at = static_cast<std::uint64_t>(

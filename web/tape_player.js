@@ -210,6 +210,11 @@
     // The update of a page the tape drives: the next frame when playing or
     // stepping, else the tape stands still.
     function update(options) {
+      if (playing && position >= tape.frames) {
+        // A tape of no frames: played to its end at once.
+        playing = false;
+        describe();
+      }
       const advance = (playing || stepPending) && position < tape.frames;
       stepPending = false;
       const answer = tapes().update(position, advance, options, page.trace.isRunning());

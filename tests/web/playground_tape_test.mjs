@@ -221,7 +221,8 @@ async function checkRecording(browser) {
     }
   }
   const recorded = readFileSync(file, "latin1");
-  expectEqual(recorded.split("\n").slice(0, 3), ["stickweaver tape 1", "slot 2", "rate 60"], "the downloaded tape's header");
+  expectEqual(recorded.split("\n").filter((line) => !line.startsWith("#")).slice(0, 3), ["stickweaver tape 1", "slot 2", "rate 60"],
+    "the downloaded tape's header");
   expectEqual(recorded.split("\n").filter((line) => line === "-").length, 1, "the disconnect is one frame line and a run");
   // The host plays it as the page does.
   const expected = hostTrace("recorded", file, { forceExecute: false, logMode: 0 });
@@ -245,7 +246,7 @@ async function checkRecording(browser) {
 // What the host program says of a damaged tape: "error: FILE:LINE: what".
 function hostError(file) {
   const run = spawnSync(host, ["--no-config", "--load", "stickweaver", "--tape", basename(file), "--no-echo"],
-    { cwd: join(args.work, "hostile"), encoding: "latin1", stdio: ["ignore", "pipe", "pipe"] });
+    { cwd: join(args.work, "hostile"), encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
   const line = (run.stdout + run.stderr).split("\n").find((text) => text.startsWith("error: "));
   return line ? line.slice("error: ".length) : `(no error; exit ${run.status})`;
 }
@@ -257,7 +258,6 @@ const hostileTapes = [
   ["out-of-range.tape", header + "12 0 0 0 0 0\n256 0 0 0 0 0\n"],
   ["stick-range.tape", header + "0 0 -32769 0 0 0\n"],
   ["wrong-version.tape", "stickweaver tape 2\nslot 0\nrate 120\n0 0 0 0 0 0\n"],
-  ["header-only.tape", header],
   ["empty.tape", ""],
   ["run-first.tape", header + "= 5\n"],
   ["binary.tape", Buffer.from(Array.from({ length: 4096 }, (_, i) => (i * 7919 + 13) % 256))],
@@ -265,7 +265,7 @@ const hostileTapes = [
 
 async function expectAlive(playground, what) {
   const answer = await playground.explain("boost_power lt", { lt: 255 }, { knownVariables: ["boost_power"] });
-  expectEqual(answer.line, "boost_power 1.000000", `${what}: explain answers after`);
+  expectEqual(answer.line, "boost_power 1.0000", `${what}: explain answers after`);
   await playground.step();
   expectEqual(playground.errors, [], `${what}: no page errors`);
 }
@@ -305,16 +305,21 @@ async function checkHostileLinks(browser) {
   const cases = [
     ["over the limit", "A".repeat(40000), "", /tape: the link's tape is 40,000 characters, over the 32,768 a link to this page carries; it was left out/],
     ["not base64url", "abc$def", "", /tape: the link's tape holds "\$" at character 4/],
-    ["cut short", good.slice(0, Math.floor(good.length / 2)), "The tape in the page's address was left out: the link's tape is no compressed tape: it was cut short or changed on the way.", null],
+    ["cut inside a character", good.slice(0, 4 * Math.floor(good.length / 8) + 1), "", /tape: the link's tape is cut off inside a character of its text; it was left out/],
+    ["cut short", good.slice(0, 4 * Math.floor(good.length / 8)), "The tape in the page's address was left out: the link's tape is no compressed tape: it was cut short or changed on the way.", null],
     ["changed on the way", good.slice(0, 40) + (good[40] === "A" ? "B" : "A") + good.slice(41), "The tape in the page's address was left out: the link's tape is no compressed tape: it was cut short or changed on the way.", null],
     ["no compressed data", base64url(Buffer.from("stickweaver tape 1\n")), "The tape in the page's address was left out: the link's tape is no compressed tape: it was cut short or changed on the way.", null],
     ["a damaged tape", base64url(deflateSync(Buffer.from(header + "0 0 0 0 0 99999\n"))), /^the link's tape:4: /, null],
-    ["a bomb", base64url(deflateSync(Buffer.alloc(64 * 1024 * 1024, "0 0 0 0 0 0\n"))), "The tape in the page's address was left out: the link's tape unpacks to more than 4 MiB, more than a link's tape may hold.", null],
+    ["a bomb", base64url(deflateSync(Buffer.concat([Buffer.from(header), Buffer.alloc(8 * 1024 * 1024, "0 0 0 0 0 0\n")]))), "The tape in the page's address was left out: the link's tape unpacks to more than 4 MiB, more than a link's tape may hold.", null],
   ];
   for (const [what, field, error, note] of cases) {
     const playground = await PlaygroundPage.open(browser, args.page, "#t1=boost_power+lt&tape=" + field);
     if (error) {
-      await playground.page.waitForFunction(() => !document.getElementById("tape-error").hidden, { timeout: 20000 });
+      try {
+        await playground.page.waitForFunction(() => !document.getElementById("tape-error").hidden, { timeout: 20000 });
+      } catch (error) {
+        throw new Error(`link ${what}: no error shown: ${error.message}`);
+      }
       const shown = await tapeError(playground);
       if (error instanceof RegExp) expectEqual(error.test(shown), true, `link ${what}: ${shown}`);
       else expectEqual(shown, error, `link ${what}`);
