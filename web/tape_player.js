@@ -208,12 +208,19 @@
     }
 
     // The update of a page the tape drives: the next frame when playing or
-    // stepping, else the tape stands still.
+    // stepping, else the tape stands still. A looping tape starts again in
+    // the update after its last frame, so that frame's lines come first.
     function update(options) {
       if (playing && position >= tape.frames) {
-        // A tape of no frames: played to its end at once.
-        playing = false;
-        describe();
+        if (elements.loop.checked && tape.frames > 0) {
+          // Each pass is the host program's run of the tape again.
+          tapes().rewind();
+          position = 0;
+          page.trace.note("[the tape plays again from its start: a fresh plug-in, frames count from 1 again]");
+        } else {
+          playing = false;
+          describe();
+        }
       }
       const advance = (playing || stepPending) && position < tape.frames;
       stepPending = false;
@@ -221,16 +228,7 @@
       if (advance) {
         position += 1;
         page.showPad(answer.served.pad);
-        if (position >= tape.frames) {
-          if (playing && elements.loop.checked) {
-            // Each pass is the host program's run of the tape again.
-            tapes().rewind();
-            position = 0;
-            page.trace.note("[the tape plays again from its start: a fresh plug-in, frames count from 1 again]");
-          } else {
-            playing = false;
-          }
-        }
+        if (position >= tape.frames && !elements.loop.checked) playing = false;
         describe();
       }
       return answer;

@@ -183,6 +183,20 @@ async function checkTranscripts(browser) {
   await page.close();
 
   await (await compareWithHost(browser, "ordinary-log2-forced", args.tape, { forceExecute: true, logMode: 2 })).playground.page.close();
+
+  // A tape that ends without a controller leaves the plug-in searching: a
+  // second pass starts from a fresh plug-in locked to the slot again.
+  const unplugged = join(args.work, "ends-unplugged.tape");
+  writeFileSync(unplugged, "stickweaver tape 1\nslot 0\nrate 120\n200 0 10000 0 0 0\n= 2\n-\n");
+  const ends = await compareWithHost(browser, "ends-unplugged", unplugged, { forceExecute: false, logMode: 0 });
+  await ends.playground.page.click("#tape-loop");
+  await ends.playground.page.click("#tape-play");
+  for (let k = 0; k < 8; ++k) await ends.playground.step();
+  const passes = await ends.playground.page.evaluate(() => window.swPlayground.trace.lines().join("\n") + "\n");
+  const pass = ends.expected;
+  expectEqual(passes, pass + "[the tape plays again from its start: a fresh plug-in, frames count from 1 again]\n" + pass,
+    "every pass of a looping tape is the host's run");
+  await ends.playground.page.close();
 }
 
 // ---- record, download, open, link ------------------------------------------
