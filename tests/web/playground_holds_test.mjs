@@ -10,7 +10,7 @@ import { mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
 
-import { PlaygroundPage, launchBrowser } from "./playground_page.mjs";
+import { PlaygroundPage, launchBrowser, overflowing } from "./playground_page.mjs";
 
 const { values: args } = parseArgs({
   options: {
@@ -320,29 +320,6 @@ async function checkAddresses(browser) {
 function readmeExamples() {
   const section = readFileSync(args.readme, "utf8").split("### Four templates")[1].split("\n### ")[0];
   return [...section.matchAll(/^aCommand\d "(.*)"$/gm)].map((match) => match[1]);
-}
-
-// Every box of the page inside the window's width, and no text cut off in
-// its own box: what sticks out, by selector and how far.
-async function overflowing(page) {
-  return page.evaluate(() => {
-    const width = document.documentElement.clientWidth;
-    const found = [];
-    const name = (element) =>
-      element.tagName.toLowerCase() + (element.id ? "#" + element.id : "") +
-      (element.className && typeof element.className === "string" ? "." + element.className.split(" ").join(".") : "");
-    if (document.documentElement.scrollWidth > width) found.push(`the page is ${document.documentElement.scrollWidth}px wide`);
-    for (const element of document.body.querySelectorAll("*")) {
-      const box = element.getBoundingClientRect();
-      if (box.width === 0 && box.height === 0) continue;
-      if (box.right > width + 0.5) found.push(`${name(element)} ends at ${Math.round(box.right)}px`);
-      if (box.left < -0.5) found.push(`${name(element)} starts at ${Math.round(box.left)}px`);
-    }
-    for (const text of document.querySelectorAll(".slot dd, #controller-status, .template-problem, #notes li")) {
-      if (text.scrollWidth > text.clientWidth + 1) found.push(`${name(text)} cuts its text off`);
-    }
-    return found;
-  });
 }
 
 async function checkFirstVisitAndScreens(browser) {

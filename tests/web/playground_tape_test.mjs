@@ -13,7 +13,7 @@ import { basename, join, resolve } from "node:path";
 import { parseArgs } from "node:util";
 import { deflateSync } from "node:zlib";
 
-import { PlaygroundPage, launchBrowser } from "./playground_page.mjs";
+import { PlaygroundPage, launchBrowser, overflowing } from "./playground_page.mjs";
 
 const { values: args } = parseArgs({
   options: {
@@ -352,11 +352,46 @@ async function checkHostileLinks(browser) {
   expectEqual(good.length < 32768, true, "the test tape fits in a link");
 }
 
+// ---- small screens ---------------------------------------------------------
+
+// The deck with a tape playing, its error and its link note shown, from a
+// phone's width up: nothing sticks out.
+async function checkScreens(browser) {
+  for (const width of [375, 1280]) {
+    const playground = await PlaygroundPage.open(browser, args.page, fragmentFor({ forceExecute: false, logMode: 0 }),
+      { width, height: 900 });
+    const { page } = playground;
+    const long = join(args.work, "a-tape-with-a-rather-long-name-as-people-give-them-2026-12-16.tape");
+    writeFileSync(long, readFileSync(args.tape));
+    await openTapeFile(playground, long);
+    await page.click("#tape-play");
+    for (let k = 0; k < 60; ++k) await playground.step();
+    await page.click("#tape-pause");
+    const broken = join(args.work, "broken.tape");
+    writeFileSync(broken, header + "0 0 0 0 0 " + "9".repeat(200) + "\n");
+    await openTapeFile(playground, broken);
+    await page.$eval("#tape-link-note", (note) => {
+      note.textContent = "This tape takes 123,456 characters in a link, over the 32,768 a link carries: the page's address leaves it out; download it to share it.";
+      note.hidden = false;
+    });
+    await playground.step();
+    expectEqual(await overflowing(page), [], `${width}px: nothing sticks out`);
+    const file = join(args.work, `playground-tape-${width}.png`);
+    await page.screenshot({ path: file, fullPage: true });
+    const deck = join(args.work, `playground-tape-${width}-deck.png`);
+    await (await page.$("#controls")).screenshot({ path: deck });
+    console.log("screenshots: " + file + ", " + deck);
+    if (playground.errors.length) throw new Error("page errors: " + playground.errors.join("; "));
+    await page.close();
+  }
+}
+
 const checksByName = {
   transcripts: checkTranscripts,
   recording: checkRecording,
   hostileTapes: checkHostileTapes,
   hostileLinks: checkHostileLinks,
+  screens: checkScreens,
 };
 const chosen = args.only ? args.only.split(",") : Object.keys(checksByName);
 const browser = await launchBrowser();
