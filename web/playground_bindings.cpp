@@ -330,8 +330,8 @@ EMSCRIPTEN_KEEPALIVE const char* sw_explain(const char* templateText, int templa
 // the line.
 EMSCRIPTEN_KEEPALIVE const char* sw_update(int lt, int rt, int lx, int ly, int rx, int ry,
                                            int forceExecute, int logMode, int traceFrame) {
-    return web::pageUpdate(readingsOf(lt, rt, lx, ly, rx, ry), forceExecute, logMode,
-                           traceFrame, {});
+    return web::pageUpdate(readingsOf(lt, rt, lx, ly, rx, ry), forceExecute, logMode, traceFrame,
+                           {});
 }
 
 // Where sw_update leaves its numbers, which the page reads from memory: the

@@ -178,8 +178,8 @@ EMSCRIPTEN_KEEPALIVE const char* sw_tape_update(double position, int advance, in
     if (advance == 0 || held->tape.frames == 0 || !(position >= 0.0)) {
         return web::pageUpdate(pad->values(), forceExecute, logMode, 0, {});
     }
-    const auto at = static_cast<std::uint64_t>(
-        std::min(position, static_cast<double>(held->tape.frames - 1)));
+    const auto at =
+        static_cast<std::uint64_t>(std::min(position, static_cast<double>(held->tape.frames - 1)));
     const tape::Frame& frame = frameAt(at);
     const sw::PadDecision& decision = pad->read(frame, held->tape.header.slot);
     noteServed(frame);
@@ -207,12 +207,10 @@ EMSCRIPTEN_KEEPALIVE int sw_tape_text_length() {
 // A recording from slot at frames a second in thousandths, frame by frame
 // as the host program's recorder writes one.
 EMSCRIPTEN_KEEPALIVE void sw_record_start(int slot, int rateThousandths) {
-    const auto rate = static_cast<std::uint32_t>(
-        std::clamp<std::int64_t>(rateThousandths, tape::kMinRateThousandths,
-                                 tape::kMaxRateThousandths));
-    recording.emplace(Recording{tape::TapeWriter(tape::TapeHeader{
-                                    std::clamp(slot, 0, tape::kSlots - 1), rate}),
-                                {}});
+    const auto rate = static_cast<std::uint32_t>(std::clamp<std::int64_t>(
+        rateThousandths, tape::kMinRateThousandths, tape::kMaxRateThousandths));
+    recording.emplace(Recording{
+        tape::TapeWriter(tape::TapeHeader{std::clamp(slot, 0, tape::kSlots - 1), rate}), {}});
     recording->put(recording->writer.start());
 }
 
@@ -226,7 +224,7 @@ EMSCRIPTEN_KEEPALIVE double sw_record_add(int present, int lt, int rt, int lx, i
     tape::Frame frame;
     if (present != 0) {
         frame = tape::PadReading{
-            clamped<std::uint8_t>(lt, 0, 255),       clamped<std::uint8_t>(rt, 0, 255),
+            clamped<std::uint8_t>(lt, 0, 255),        clamped<std::uint8_t>(rt, 0, 255),
             clamped<std::int16_t>(lx, -32768, 32767), clamped<std::int16_t>(ly, -32768, 32767),
             clamped<std::int16_t>(rx, -32768, 32767), clamped<std::int16_t>(ry, -32768, 32767)};
     }

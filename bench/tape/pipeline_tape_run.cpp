@@ -27,8 +27,8 @@ PipelineRun playThroughThePipeline(const std::string& tapeText) {
     tape::TapeText read;
     tape::TapeDamage damage;
     if (!tape::readTapeText(tapeText, read, damage)) {
-        result.error = "the tape is damaged at line " + std::to_string(damage.line) + ": " +
-                       damage.what;
+        result.error =
+            "the tape is damaged at line " + std::to_string(damage.line) + ": " + damage.what;
         return result;
     }
     tape::PipelinePlay play(read.header.slot);
