@@ -352,6 +352,32 @@ async function checkHostileLinks(browser) {
   expectEqual(good.length < 32768, true, "the test tape fits in a link");
 }
 
+// ---- a failing WebAssembly ----------------------------------------------------
+
+// The WebAssembly fails while a tape plays: started afresh, it holds the
+// page's tape again, and the tape plays from its start as the host's run.
+async function checkRecovery(browser) {
+  const { playground, expected } = await compareWithHost(browser, "recovery", args.tape, { forceExecute: false, logMode: 0 });
+  const { page } = playground;
+  await page.click("#tape-play");
+  for (let k = 0; k < 10; ++k) await playground.step();
+  // A trap in the tape's call (memory filled with junk can as well hang the
+  // allocator, which no page can recover from).
+  await page.evaluate(() => {
+    window.stickweaver.benchModule()._sw_tape_update = () => {
+      throw new WebAssembly.RuntimeError("unreachable");
+    };
+  });
+  await playground.step();
+  await playground.step();
+  const state = await deckState(playground);
+  expectEqual([state.mode, state.tape && state.tape.frames], ["live", 492], "after the failure the page holds the tape, stopped");
+  expectEqual(await page.$eval("#pipeline-failure", (note) => note.hidden), false, "the page says the pipeline failed");
+  const traced = await playThrough(playground);
+  expectEqual(traced, expected, "played again after the failure, the host's trace");
+  await page.close();
+}
+
 // ---- small screens ---------------------------------------------------------
 
 // The deck with a tape playing, its error and its link note shown, from a
@@ -391,6 +417,7 @@ const checksByName = {
   recording: checkRecording,
   hostileTapes: checkHostileTapes,
   hostileLinks: checkHostileLinks,
+  recovery: checkRecovery,
   screens: checkScreens,
 };
 const chosen = args.only ? args.only.split(",") : Object.keys(checksByName);
