@@ -49,7 +49,9 @@ std::vector<SavedValue> savedValues(const host::HostModel& host) {
 }
 
 // Whether setting the variable to text gives the value it has now: then its
-// line stays as the player wrote it ("1.0" for an int that holds "1").
+// line stays as the player wrote it ("1.0" for an int that holds "1"). A text
+// the host refuses leaves the variable at its default, so the player's line
+// (a typo to mend) stays while nobody changed the variable.
 bool settingGivesValueNow(const host::HostModel& host, const std::string& name,
                           const std::string& text) {
     const auto variable = host.findVariable(name);
@@ -59,7 +61,8 @@ bool settingGivesValueNow(const host::HostModel& host, const std::string& name,
     host::ConsoleVariable scratch(name, variable->defaultValue(), "", variable->limits(), false,
                                   false);
     scratch.setKind(variable->kind());
-    return scratch.setText(text).ok && scratch.value() == variable->value();
+    scratch.setText(text);
+    return scratch.value() == variable->value();
 }
 
 // True when there were none to report.

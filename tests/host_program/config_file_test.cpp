@@ -88,6 +88,40 @@ TEST_F(ConfigFileTest, AValueWithADoubleQuoteIsReportedAndNotWritten) {
     EXPECT_EQ(readFile(file), std::string(kSettingsHeader) + "\naCommand2 \"lt\"\n");
 }
 
+// A value the host refused at start leaves the variable as it was, so
+// reading the line again gives the value the variable holds while nobody
+// changed it: the player's text stays for them to mend. Once they set a value
+// the save writes it.
+TEST_F(ConfigFileTest, ARefusedValueStaysAsWrittenUntilTheVariableChanges) {
+    const fs::path file = folder_ / "host.cfg";
+    const struct {
+        const char* what;
+        const char* setAtConsole;
+        const char* saved;
+    } cases[] = {
+        {"left alone", nullptr, "// mine\nstickweaver_LogMode banana // typo\n"},
+        {"set to another value", "stickweaver_LogMode 2",
+         "// mine\nstickweaver_LogMode \"2\" // typo\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(file, "// mine\nstickweaver_LogMode banana // typo\n");
+        auto host = host::HostModel::create();
+        host->registerVariable("stickweaver_LogMode", "0", "", {}, true, true)
+            ->setKind(host::VariableKind::Int);
+        Console console(host, output_);
+        ConfigFile config(file);
+        EXPECT_FALSE(config.read(console)) << "the refused line is an error at start";
+        if (c.setAtConsole != nullptr) {
+            console.run(c.setAtConsole);
+        }
+        bool written = false;
+        config.save(*host, output_, &written);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(readFile(file), c.saved);
+    }
+}
+
 // Reading fails when a line of the file fails or cannot be run, and a line
 // that waits for its variable fails only when it runs and fails.
 TEST_F(ConfigFileTest, ReadingAndApplyingSayWhetherEveryLineRan) {
