@@ -10,7 +10,8 @@ import { mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
 
-import { PlaygroundPage, launchBrowser, overflowing } from "./playground_page.mjs";
+import { expectEqual, runChecks } from "./named_checks.mjs";
+import { PlaygroundPage, overflowing } from "./playground_page.mjs";
 
 const { values: args } = parseArgs({
   options: {
@@ -26,14 +27,6 @@ for (const name of ["page", "readme", "work"]) {
 }
 mkdirSync(args.work, { recursive: true });
 
-let failures = 0;
-let checks = 0;
-function expectEqual(actual, expected, what) {
-  ++checks;
-  if (JSON.stringify(actual) === JSON.stringify(expected)) return;
-  ++failures;
-  console.log(`FAILED ${what}\n  got:      ${JSON.stringify(actual)}\n  expected: ${JSON.stringify(expected)}`);
-}
 
 const lineLimit = 1024 * 1024;
 const hugeTemplate = "boost_power " + "lt*".repeat(600000) + "lt";
@@ -405,15 +398,4 @@ const checksByName = {
   controllers: checkControllers,
   screens: checkFirstVisitAndScreens,
 };
-const chosen = args.only ? args.only.split(",") : Object.keys(checksByName);
-const browser = await launchBrowser();
-try {
-  for (const name of chosen) {
-    if (!checksByName[name]) throw new Error(`--only: no check ${name}`);
-    await checksByName[name](browser);
-  }
-} finally {
-  await browser.close();
-}
-console.log(`${checks - failures} checks held, ${failures} did not`);
-process.exit(failures === 0 ? 0 : 1);
+await runChecks(checksByName, args.only);

@@ -13,7 +13,8 @@ import { basename, join, resolve } from "node:path";
 import { parseArgs } from "node:util";
 import { deflateSync } from "node:zlib";
 
-import { PlaygroundPage, launchBrowser, overflowing } from "./playground_page.mjs";
+import { expectEqual, fail, runChecks } from "./named_checks.mjs";
+import { PlaygroundPage, overflowing } from "./playground_page.mjs";
 
 const { values: args } = parseArgs({
   options: {
@@ -31,14 +32,6 @@ mkdirSync(args.work, { recursive: true });
 // The host runs in folders of its own.
 const host = resolve(args.host);
 
-let failures = 0;
-let checks = 0;
-function expectEqual(actual, expected, what) {
-  ++checks;
-  if (JSON.stringify(actual) === JSON.stringify(expected)) return;
-  ++failures;
-  console.log(`FAILED ${what}\n  got:      ${JSON.stringify(actual)}\n  expected: ${JSON.stringify(expected)}`);
-}
 
 // The game's variables, as the host's console has them and the page's list.
 const gameVariables = ["boost_power", "steer_sensitivity", "camera_swivel"];
@@ -130,11 +123,11 @@ async function compareWithHost(browser, name, tapeFile, settings) {
   expectEqual(await tapeError(playground), "", `${name}: the tape opens`);
   const traced = await playThrough(playground);
   writeFileSync(join(args.work, name, "page.out"), traced, "latin1");
-  ++checks;
   if (traced !== expected) {
-    ++failures;
-    console.log(`FAILED ${name}: the page's trace is not the host's (${traced.length} and ${expected.length} bytes); ` +
+    fail(`${name}: the page's trace is not the host's (${traced.length} and ${expected.length} bytes); ` +
       `first difference at ${firstDifference(traced, expected)}`);
+  } else {
+    expectEqual(traced, expected, `${name}: the page's trace is the host's`);
   }
   if (playground.errors.length) throw new Error("page errors: " + playground.errors.join("; "));
   console.log(`${name}: ${expected.split("\n").length - 1} trace lines, ${expected.length} bytes`);
@@ -420,15 +413,4 @@ const checksByName = {
   recovery: checkRecovery,
   screens: checkScreens,
 };
-const chosen = args.only ? args.only.split(",") : Object.keys(checksByName);
-const browser = await launchBrowser();
-try {
-  for (const name of chosen) {
-    if (!checksByName[name]) throw new Error(`--only: no check ${name}`);
-    await checksByName[name](browser);
-  }
-} finally {
-  await browser.close();
-}
-console.log(`${checks - failures} checks held, ${failures} did not`);
-process.exit(failures === 0 ? 0 : 1);
+await runChecks(checksByName, args.only);
