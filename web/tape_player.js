@@ -35,8 +35,9 @@
     let recorded = 0;
     let linkNote = "";
 
+    // Written in every update a tape plays: only when it changed.
     function say(text) {
-      elements.status.textContent = text;
+      if (elements.status.textContent !== text) elements.status.textContent = text;
     }
 
     function showError(text) {
@@ -59,7 +60,8 @@
         say(`${tape.name}: ${where}; taken in slot ${tape.slot} at ${tape.rate} frames a second, ` +
           `played one frame a page update (${updatesPerSecond} a second).`);
       }
-      elements.record.textContent = mode === "recording" ? "Stop recording" : "Record";
+      const recordText = mode === "recording" ? "Stop recording" : "Record";
+      if (elements.record.textContent !== recordText) elements.record.textContent = recordText;
       elements.record.setAttribute("aria-pressed", String(mode === "recording"));
       elements.play.disabled = !tape || mode === "recording" || playing;
       elements.pause.disabled = !playing;

@@ -293,6 +293,15 @@ async function checkHostileTapes(browser) {
     expectEqual((await deckState(playground)).tape, held, `${name}: the tape held before stays`);
     await expectAlive(playground, name);
   }
+  // A tape of no frames is a sound tape, as in the host: it plays as nothing.
+  const empty = join(folder, "no-frames.tape");
+  writeFileSync(empty, header);
+  await openTapeFile(playground, empty);
+  expectEqual([await tapeError(playground), (await deckState(playground)).tape.frames], ["", 0], "a tape of no frames opens");
+  await playground.page.click("#tape-play");
+  await playground.step();
+  expectEqual((await deckState(playground)).playing, false, "a tape of no frames plays to its end at once");
+  await expectAlive(playground, "no-frames.tape");
   // A file too large to open is refused before it is read.
   const huge = join(folder, "huge.tape");
   const fd = openSync(huge, "w");
