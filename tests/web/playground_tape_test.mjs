@@ -300,7 +300,9 @@ async function checkHostileTapes(browser) {
   expectEqual([await tapeError(playground), (await deckState(playground)).tape.frames], ["", 0], "a tape of no frames opens");
   await playground.page.click("#tape-play");
   await playground.step();
-  expectEqual((await deckState(playground)).playing, false, "a tape of no frames plays to its end at once");
+  const played = await deckState(playground);
+  expectEqual([played.mode, played.playing], ["tape", false], "a tape of no frames plays to its end at once");
+  expectEqual(await playground.page.$eval("#pipeline-failure", (note) => note.hidden), true, "no failure on a tape of no frames");
   await expectAlive(playground, "no-frames.tape");
   // A file too large to open is refused before it is read.
   const huge = join(folder, "huge.tape");
