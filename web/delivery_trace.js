@@ -58,6 +58,16 @@
       show();
     }
 
+    // A line of the page's own between frames (a tape that plays again from
+    // its start): the pipeline's trace starts afresh, its frames from 1.
+    function note(text) {
+      if (!running) return;
+      stickweaver.resetTrace();
+      lines.push(text);
+      frames = 0;
+      show();
+    }
+
     function showCounter() {
       const text = (running ? "running, " : "stopped, ") + frames + " active frames";
       if (text !== counterText) counter.textContent = counterText = text;
@@ -82,7 +92,7 @@
       }
     }
 
-    return { start, stop, record, show, restarted, isRunning: () => running, lines: () => lines.slice() };
+    return { start, stop, record, show, restarted, note, isRunning: () => running, lines: () => lines.slice() };
   }
 
   window.swPlayground.makeDeliveryTrace = makeDeliveryTrace;

@@ -1,5 +1,6 @@
 // The templates and settings in the page address's fragment, so that a link
-// shares them: #t1=...&t2=...&known=a,b&force=1&log=2&hold=1
+// shares them: #t1=...&t2=...&known=a,b&force=1&log=2&hold=1&tape=...
+// (tape: a short tape, see tape_link.js)
 // A link is typed, cut short and edited by hand: whatever part of it the
 // page cannot keep as it stands is refused, the page's own value used
 // instead, and the reason listed (problems), never dropped in silence.
@@ -72,11 +73,15 @@
     } else if (name === "log") {
       if (["0", "1", "2"].includes(value)) state.logMode = Number(value);
       else problems.push(`log=${quoted(value)}: the log mode is 0, 1 or 2; 0 is used`);
+    } else if (name === "tape") {
+      const problem = window.swPlayground.tapeLink.fieldProblem(value);
+      if (problem) problems.push(`tape: ${problem}; it was left out`);
+      else state.tapeLink = value;
     } else if (switches[name]) {
       if (value === "0" || value === "1") state[switches[name]] = value === "1";
       else problems.push(`${name}=${quoted(value)}: 1 (on) or 0 (off); off is used`);
     } else {
-      problems.push(`${quoted(name)} is not a field of the page's address (t1 to t${slotCount}, known, log, force, hold); it was left out`);
+      problems.push(`${quoted(name)} is not a field of the page's address (t1 to t${slotCount}, known, log, force, hold, tape); it was left out`);
     }
   }
 
@@ -92,6 +97,7 @@
       forceExecute: false,
       logMode: 0,
       holdSticks: false,
+      tapeLink: null,
       firstVisit: fragment === "",
       problems,
     };
@@ -119,6 +125,7 @@
     if (state.forceExecute) add("force", "1");
     if (state.logMode) add("log", String(state.logMode));
     if (state.holdSticks) add("hold", "1");
+    if (state.tapeLink) add("tape", state.tapeLink);
     return "#" + fields.join("&");
   }
 

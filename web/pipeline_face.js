@@ -201,16 +201,33 @@
     const o = options || {};
     useKnownVariablesOfUpdate(o.knownVariables);
     updateAnswer.knownError = knownError;
-    return guarded(() => updateOnce(pad || {}, o, traceFrame));
+    const p = pad || {};
+    return guarded(() =>
+      updateOnce(traceFrame, () =>
+        pipeline._sw_update(
+          p.lt || 0, p.rt || 0, p.lx || 0, p.ly || 0, p.rx || 0, p.ry || 0,
+          o.forceExecute ? 1 : 0, o.logMode || 0, traceFrame ? 1 : 0
+        )
+      )
+    );
   }
 
-  function updateOnce(p, o, traceFrame) {
-    if (numbersAt < 0) firstUpdate();
-    const pointer = pipeline._sw_update(
-      p.lt || 0, p.rt || 0, p.lx || 0, p.ly || 0, p.rx || 0, p.ry || 0,
-      o.forceExecute ? 1 : 0, o.logMode || 0, traceFrame ? 1 : 0
+  // update with another of the pipeline's calls that answer as sw_update
+  // does (a tape's frame): call(pipeline, forceExecute, logMode, traceFrame)
+  // returns the answer's place. options are checked as update checks them.
+  function updateBy(call, options, traceFrame) {
+    checks.checkOptions(options, false);
+    const o = options || {};
+    useKnownVariablesOfUpdate(o.knownVariables);
+    updateAnswer.knownError = knownError;
+    return guarded(() =>
+      updateOnce(traceFrame, () => call(pipeline, o.forceExecute ? 1 : 0, o.logMode || 0, traceFrame ? 1 : 0))
     );
-    const answer = answerOf(pointer);
+  }
+
+  function updateOnce(traceFrame, call) {
+    if (numbersAt < 0) firstUpdate();
+    const answer = answerOf(call());
     // The view is taken afresh: the memory's buffer changes when it grows.
     const numbers = pipeline.HEAPF64;
     const valueNumbers = updateAnswer.valueNumbers;
@@ -231,13 +248,13 @@
       slot.lineValue = numbers[numbersAt + valueNumbers.length + i];
     }
     updateAnswer.frame = traceFrame ? answer.frame : 0;
-    updateAnswer.deliveries = traceFrame ? tracedLines(answer.slots) : null;
+    updateAnswer.deliveries = traceFrame ? tracedLines(answer.slots, answer.tracedBefore) : null;
     return updateAnswer;
   }
 
   // Each delivering slot's trace line, in slot order.
-  function tracedLines(answered) {
-    const lines = [];
+  function tracedLines(answered, before) {
+    const lines = before === undefined ? [] : [before];
     for (const slot of answered) if (slot.traced !== undefined) lines.push(slot.traced);
     return lines;
   }
@@ -304,6 +321,11 @@
       useKnownVariablesOfUpdate,
       knownRefusal: () => knownRefusal,
     },
+    // For the page's other calls into the pipeline (tape_face.js): work
+    // guarded as every call here is, bytes handed in, and updates by them.
+    guarded: (work) => guarded(() => work(pipeline)),
+    withBytes: (bytes, use) => withBytes(bytes, use),
+    updateBy,
   };
 
   function describeModule() {

@@ -25,6 +25,7 @@ function start() {
     forceExecute: saved.forceExecute,
     logMode: saved.logMode,
     holdSticks: saved.holdSticks,
+    tapeLink: saved.tapeLink,
   };
 
   // ---- notes -------------------------------------------------------------
@@ -55,6 +56,7 @@ function start() {
       `shown${failures > 1 ? ` (${failures} times since the page opened)` : ""}.`;
     showNote(note, true);
     trace.restarted(why);
+    deck.restarted();
   });
 
   byId("line-limit").textContent = stickweaver.lineLimit.toLocaleString("en");
@@ -311,6 +313,46 @@ function start() {
   byId("trace-start").addEventListener("click", () => trace.start());
   byId("trace-stop").addEventListener("click", () => trace.stop());
 
+  // ---- tape --------------------------------------------------------------
+  // While a tape drives the page, the controls show what it serves: its
+  // pad, or nothing in a frame with no controller.
+  const deck = play.makeTapeDeck(
+    {
+      status: byId("tape-status"),
+      error: byId("tape-error"),
+      linkNote: byId("tape-link-note"),
+      record: byId("tape-record"),
+      play: byId("tape-play"),
+      pause: byId("tape-pause"),
+      step: byId("tape-step"),
+      stop: byId("tape-stop"),
+      loop: byId("tape-loop"),
+      open: byId("tape-open"),
+      download: byId("tape-download"),
+      linkLimit: byId("tape-link-limit"),
+      openLimit: byId("tape-open-limit"),
+    },
+    {
+      trace,
+      readController: () => play.gamepad.readControllers(),
+      showPad(pad) {
+        if (!pad) {
+          releaseControls();
+          showUnits({ lt: 0, rt: 0, lx: 0, ly: 0, rx: 0, ry: 0 });
+          setText(byId("controller-status"), deck.drives() ? "The tape drives the page: no controller in this frame" : "");
+          return;
+        }
+        followController(pad);
+        showUnits(pad);
+        setText(byId("controller-status"), "The tape drives the page");
+      },
+      writeLink(field) {
+        settings.tapeLink = field;
+        play.fragmentState.write(settings);
+      },
+    }
+  );
+
   // Each update draws half the plots, the other half in the next: every plot
   // still follows its slot 30 times a second, and an update draws half as much.
   let plotHalf = 0;
@@ -318,14 +360,26 @@ function start() {
   const updateTimes = [];
   const updateTimesKept = 10000;
 
+  // The pad the curves' live points stand at: the controls' or, while a tape
+  // drives the page, the frame it served last (held through a frame with no
+  // controller and while the tape stands still).
+  let readPad = { lt: 0, rt: 0, lx: 0, ly: 0, rx: 0, ry: 0 };
+
   function update() {
     const began = performance.now();
-    const pad = currentPad();
-    showUnits(pad);
     // The settings hold the update's options: knownVariables, forceExecute, logMode.
     let answer;
     try {
-      answer = stickweaver.update(pad, settings, trace.isRunning());
+      if (deck.drives()) {
+        answer = deck.update(settings);
+        if (answer.served && answer.served.pad) readPad = answer.served.pad;
+      } else {
+        const pad = currentPad();
+        showUnits(pad);
+        deck.recordLive(pad);
+        answer = stickweaver.update(pad, settings, trace.isRunning());
+        readPad = pad;
+      }
     } catch (error) {
       // Shown by the restart's note; the next update runs on the fresh pipeline.
       if (error instanceof stickweaver.PipelineFailure) return;
@@ -341,7 +395,7 @@ function start() {
     }
     plotHalf = 1 - plotHalf;
     try {
-      checker.update(pad, answer);
+      checker.update(readPad, answer);
     } catch (error) {
       if (!(error instanceof stickweaver.PipelineFailure)) throw error;
     }
@@ -380,6 +434,7 @@ function start() {
 
   readSettings();
   trace.start();
+  if (saved.tapeLink) deck.openLink(saved.tapeLink);
   requestAnimationFrame(loop);
 
   // For tests and the benchmark: run updates by hand, and read their times.
@@ -400,6 +455,7 @@ function start() {
     curveState: (slot) => checker.curveState(slot),
     clearUpdateTimes: () => updateTimes.splice(0),
     trace,
+    tape: deck,
     settings: () => JSON.parse(JSON.stringify(settings)),
   });
   document.body.dataset.ready = "1";

@@ -29,6 +29,7 @@
 #include "web/known_variables.h"
 #include "web/nine_template_frame.h"
 #include "web/page_state.h"
+#include "web/page_update.h"
 
 namespace {
 
@@ -233,6 +234,52 @@ void writeChangedExplanation(web::JsonWriter& json, std::size_t slot,
 
 }  // namespace
 
+namespace web {
+
+std::uint32_t nextTraceFrame() {
+    return traceFrames + 1;
+}
+
+const char* pageUpdate(const sw::ControllerReadings& readings, int forceExecute, int logMode,
+                       int traceFrame, std::string_view tracedBefore) {
+    const sw::RouteSettings settings = routeSettings(forceExecute != 0, logMode);
+    PageSettings frameSettings{logMode, forceExecute != 0};
+    std::array<std::string, sw::kTemplateSlots> traced;
+    if (traceFrame != 0) {
+        PageConsole console{settings, traceFrames + 1, traced};
+        pageFrame.run(readings, traceLast, traceFrames, frameSettings, console);
+    } else {
+        Untraced nothing;
+        pageFrame.run(readings, untracedLast, untracedFrames, frameSettings, nothing);
+    }
+    for (std::size_t index = 0; index < valueCount; ++index) {
+        updateNumbers[index] = readings.*sw::kControllerValueTable[index].member;
+    }
+    web::JsonWriter json;
+    json.beginObject();
+    if (traceFrame != 0) {
+        json.key("frame").number(traceFrames);
+        if (!tracedBefore.empty()) {
+            json.key("tracedBefore").string(tracedBefore);
+        }
+    }
+    json.key("slots").beginArray();
+    for (std::size_t slot = 0; slot < templates.size(); ++slot) {
+        json.beginObject();
+        writeChangedExplanation(json, slot, settings);
+        updateNumbers[valueCount + slot] = lineNumber(pageFrame.line(slot));
+        if (!traced[slot].empty()) {
+            json.key("traced").string(traced[slot]);
+        }
+        json.endObject();
+    }
+    json.endArray().endObject();
+    answer = json.text();
+    return answer.c_str();
+}
+
+}  // namespace web
+
 extern "C" {
 
 // Texts come in as a place and a length in bytes: the page writes them into
@@ -273,38 +320,8 @@ EMSCRIPTEN_KEEPALIVE const char* sw_explain(const char* templateText, int templa
 // the line.
 EMSCRIPTEN_KEEPALIVE const char* sw_update(int lt, int rt, int lx, int ly, int rx, int ry,
                                            int forceExecute, int logMode, int traceFrame) {
-    const sw::ControllerReadings readings = readingsOf(lt, rt, lx, ly, rx, ry);
-    const sw::RouteSettings settings = routeSettings(forceExecute != 0, logMode);
-    PageSettings frameSettings{logMode, forceExecute != 0};
-    std::array<std::string, sw::kTemplateSlots> traced;
-    if (traceFrame != 0) {
-        PageConsole console{settings, traceFrames + 1, traced};
-        pageFrame.run(readings, traceLast, traceFrames, frameSettings, console);
-    } else {
-        Untraced nothing;
-        pageFrame.run(readings, untracedLast, untracedFrames, frameSettings, nothing);
-    }
-    for (std::size_t index = 0; index < valueCount; ++index) {
-        updateNumbers[index] = readings.*sw::kControllerValueTable[index].member;
-    }
-    web::JsonWriter json;
-    json.beginObject();
-    if (traceFrame != 0) {
-        json.key("frame").number(traceFrames);
-    }
-    json.key("slots").beginArray();
-    for (std::size_t slot = 0; slot < templates.size(); ++slot) {
-        json.beginObject();
-        writeChangedExplanation(json, slot, settings);
-        updateNumbers[valueCount + slot] = lineNumber(pageFrame.line(slot));
-        if (!traced[slot].empty()) {
-            json.key("traced").string(traced[slot]);
-        }
-        json.endObject();
-    }
-    json.endArray().endObject();
-    answer = json.text();
-    return answer.c_str();
+    return web::pageUpdate(readingsOf(lt, rt, lx, ly, rx, ry), forceExecute, logMode, traceFrame,
+                           {});
 }
 
 // Where sw_update leaves its numbers, which the page reads from memory: the

@@ -6,9 +6,16 @@
 //    ratio is their median;
 // 2. the page's own work per update while it runs at 60 updates a second with
 //    nine templates, a moving controller and the plots on (goal: 95th
-//    percentile under 2 ms), timed inside the page with performance.now.
-// node bench/playground/playground_bench.mjs --page PAGE --native PROGRAM [--seconds N]
+//    percentile under 2 ms), timed inside the page with performance.now;
+// 3. the pipeline playing a ten-minute tape (72,000 frames), the body of
+//    bench_tape's pipeline/ten_minute_tape, in WebAssembly under Node against
+//    the same program built natively, three rounds in turn (goal: within 3x);
+// 4. the page's update as in 2 while that tape plays, one frame an update.
+// node bench/playground/playground_bench.mjs --page PAGE --native PROGRAM \
+//     --tape-native PROGRAM --tape-wasm PROGRAM.js --work DIR [--seconds N]
 import { execFileSync } from "node:child_process";
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
 import { parseArgs } from "node:util";
 
 import { PlaygroundPage, launchBrowser } from "../../tests/web/playground_page.mjs";
@@ -17,6 +24,9 @@ const { values: args } = parseArgs({
   options: {
     page: { type: "string" },
     native: { type: "string" },
+    "tape-native": { type: "string" },
+    "tape-wasm": { type: "string" },
+    work: { type: "string", default: "build/web/bench-playground" },
     frames: { type: "string", default: "200000" },
     seconds: { type: "string", default: "10" },
     rounds: { type: "string", default: "3" },
@@ -77,11 +87,32 @@ async function benchTemplates(browser) {
   return templates;
 }
 
-async function pageUpdates(browser) {
+// The ten-minute tape through the pipeline: native, then WebAssembly under
+// Node, in each round; both must decide the same deliveries.
+function tapeRounds() {
+  const rounds = [];
+  for (let round = 0; round < Number(args.rounds); ++round) {
+    const native = JSON.parse(execFileSync(args["tape-native"], { encoding: "utf8" }));
+    const wasm = JSON.parse(execFileSync(process.execPath, [args["tape-wasm"]], { encoding: "utf8" }));
+    if (wasm.deliveries !== native.deliveries || wasm.frames !== native.frames) {
+      throw new Error(`the two builds decided ${wasm.deliveries} and ${native.deliveries} deliveries`);
+    }
+    rounds.push({ native: native.ms, wasm: wasm.ms, ratio: wasm.ms / native.ms, frames: native.frames });
+  }
+  return rounds;
+}
+
+async function pageUpdates(browser, { tapeFile = null } = {}) {
   const params = new URLSearchParams();
   (await benchTemplates(browser)).forEach((template, index) => params.set("t" + (index + 1), template));
   const playground = await PlaygroundPage.open(browser, args.page, "#" + params.toString());
   const { page } = playground;
+  if (tapeFile) {
+    await (await page.$("#tape-open")).uploadFile(tapeFile);
+    await page.waitForFunction(() => window.swPlayground.tape.state().tape !== null, { timeout: 60000 });
+    await page.click("#tape-loop");
+    await page.click("#tape-play");
+  }
   // A controller that moves in every update, and the page's own loop.
   await page.evaluate(() => {
     const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
@@ -110,12 +141,18 @@ async function pageUpdates(browser) {
   };
 }
 
+mkdirSync(args.work, { recursive: true });
+const tapeFile = join(args.work, "ten_minutes.tape");
+execFileSync(args["tape-native"], ["--write", tapeFile]);
+const tapes = tapeRounds();
 const browser = await launchBrowser();
 let rounds;
 let updates;
+let tapeUpdates;
 try {
   rounds = await frameRounds(browser);
   updates = await pageUpdates(browser);
+  tapeUpdates = await pageUpdates(browser, { tapeFile });
 } finally {
   await browser.close();
 }
@@ -128,3 +165,11 @@ console.log(`  ratio        ${median(rounds.map((round) => round.ratio)).toFixed
 console.log(`page updates over ${args.seconds} s: ${updates.updates} (${updates.perSecond.toFixed(1)} a second)`);
 console.log(`  median ${updates.median.toFixed(3)} ms, p95 ${updates.p95.toFixed(3)} ms (goal: under 2 ms), ` +
   `max ${updates.max.toFixed(3)} ms`);
+console.log(`a ten-minute tape (${tapes[0].frames} frames) through the pipeline, median of 5 runs, native then WebAssembly (Node) in each round:`);
+for (const [index, round] of tapes.entries()) {
+  console.log(`  round ${index + 1}: native ${round.native.toFixed(1)} ms, WebAssembly ${round.wasm.toFixed(1)} ms, ratio ${round.ratio.toFixed(2)}x`);
+}
+console.log(`  ratio        ${median(tapes.map((round) => round.ratio)).toFixed(2)}x, the median round (goal: within 3x)`);
+console.log(`page updates with that tape playing, over ${args.seconds} s: ${tapeUpdates.updates} (${tapeUpdates.perSecond.toFixed(1)} a second)`);
+console.log(`  median ${tapeUpdates.median.toFixed(3)} ms, p95 ${tapeUpdates.p95.toFixed(3)} ms (goal: under 2 ms), ` +
+  `max ${tapeUpdates.max.toFixed(3)} ms`);

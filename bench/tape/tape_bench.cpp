@@ -22,11 +22,8 @@
 #include <vector>
 
 #include "frame/frame_scene.h"
-#include "ordinary_play.h"
+#include "pipeline_tape_run.h"
 #include "stickweaver/templates/console_names.h"
-#include "tape/pipeline_play.h"
-#include "tape/tape_text.h"
-#include "tape/tape_writer.h"
 
 extern char** environ;
 
@@ -78,16 +75,7 @@ const Scene& scene() {
         Scene scene;
         scene.folder = fs::path(BENCH_RUNS_DIR) / "tape";
         fs::create_directories(scene.folder);
-        tape::TapeWriter writer(tape::TapeHeader{0, 120'000});
-        std::string bytes;
-        const auto put = [&bytes](const tape::TapeWriter::Write& write) {
-            bytes.resize(write.offset);
-            bytes += write.text;
-        };
-        put(writer.start());
-        for (const tape::Frame& frame : ordinaryPlay(kFrames, 2024)) {
-            put(writer.add(frame));
-        }
+        const std::string bytes = tape_bench::ordinaryPlayTape(kMinutes);
         writeText(scene.folder / "ten_minutes.tape", bytes);
         writeText(scene.folder / "nine.cfg", templatesFile());
         scene.tape = bytes;
@@ -202,54 +190,28 @@ void tapeWithoutTrace(benchmark::State& state) {
     playTenMinutes(state, {"--no-echo"});
 }
 
-// The nine templates, log mode 0, ForceExecute off, as nine.cfg leaves them.
-struct NineTemplates {
-    sw::TextView templateText(std::size_t slot) const { return frame_scene::kTemplates[slot]; }
-    int logMode() const { return 0; }
-    bool forceExecute() const { return false; }
-};
-
-struct CountedDeliveries {
-    std::size_t count = 0;
-    void deliver(const sw::SlotDelivery&) { ++count; }
-};
-
 // The pipeline alone on the same tape: the tape's text read, then each of
 // its frames through the plug-in's pad choice and its frame (the nine lines
 // made and their deliveries decided, nothing delivered), as the pipeline's
 // transcript of a tape runs it. No process, no host, no controller layer.
 void tapeThroughThePipeline(benchmark::State& state) {
     const std::string& bytes = scene().tape;
-    std::size_t deliveries = 0;
-    std::uint64_t frames = 0;
+    tape_bench::PipelineRun run;
     for (auto _ : state) {
-        tape::TapeText read;
-        tape::TapeDamage damage;
-        if (!tape::readTapeText(bytes, read, damage)) {
-            state.SkipWithError(
-                ("the tape is damaged at line " + std::to_string(damage.line) + ": " + damage.what)
-                    .c_str());
+        run = tape_bench::playThroughThePipeline(bytes);
+        if (!run.read) {
+            state.SkipWithError(run.error.c_str());
             return;
         }
-        tape::PipelinePlay play(read.header.slot);
-        NineTemplates settings;
-        CountedDeliveries counted;
-        for (const tape::TapeRun& run : read.runs) {
-            for (std::uint64_t i = 0; i < run.count; ++i) {
-                play.play(run.frame, read.header.slot, settings, counted);
-            }
-        }
-        benchmark::DoNotOptimize(counted.count);
-        deliveries = counted.count;
-        frames = read.frames;
+        benchmark::DoNotOptimize(run.deliveries);
     }
-    if (frames != kFrames) {
+    if (run.frames != kFrames) {
         state.SkipWithError("the tape did not play to its end");
         return;
     }
-    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["frames"] = static_cast<double>(run.frames);
     // As many as the host's trace prints for the same tape and templates.
-    state.counters["deliveries"] = static_cast<double>(deliveries);
+    state.counters["deliveries"] = static_cast<double>(run.deliveries);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ import { mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
 
-import { PlaygroundPage, launchBrowser } from "./playground_page.mjs";
+import { expectEqual, runChecks } from "./named_checks.mjs";
+import { PlaygroundPage, overflowing } from "./playground_page.mjs";
 
 const { values: args } = parseArgs({
   options: {
@@ -26,14 +27,6 @@ for (const name of ["page", "readme", "work"]) {
 }
 mkdirSync(args.work, { recursive: true });
 
-let failures = 0;
-let checks = 0;
-function expectEqual(actual, expected, what) {
-  ++checks;
-  if (JSON.stringify(actual) === JSON.stringify(expected)) return;
-  ++failures;
-  console.log(`FAILED ${what}\n  got:      ${JSON.stringify(actual)}\n  expected: ${JSON.stringify(expected)}`);
-}
 
 const lineLimit = 1024 * 1024;
 const hugeTemplate = "boost_power " + "lt*".repeat(600000) + "lt";
@@ -247,8 +240,8 @@ const addresses = [
   { fragment: "#t1=1%2Blt&t2=%FF", slots: { 1: "1+lt", 2: "" }, notes: ['"t2=%FF": its %-escapes are not UTF-8 text; it was left out'] },
   { fragment: "#t1=a%20lt&t1=b", slots: { 1: "a lt" }, notes: ['"t1" is given more than once; the first is used'] },
   { fragment: "#t10=echo&foo=1&t3=rt", slots: { 3: "rt" },
-    notes: ['"t10" is not a field of the page\'s address (t1 to t9, known, log, force, hold); it was left out',
-      '"foo" is not a field of the page\'s address (t1 to t9, known, log, force, hold); it was left out'] },
+    notes: ['"t10" is not a field of the page\'s address (t1 to t9, known, log, force, hold, tape); it was left out',
+      '"foo" is not a field of the page\'s address (t1 to t9, known, log, force, hold, tape); it was left out'] },
   { fragment: "#known=boost_power,bad%0Aname,fov:int", known: "boost_power\nfov:int",
     notes: ['known: the entry "bad\\nname" holds a line break; it was left out'] },
   // A shared link replaces the first visit's examples, whatever it holds.
@@ -320,31 +313,6 @@ async function checkAddresses(browser) {
 function readmeExamples() {
   const section = readFileSync(args.readme, "utf8").split("### Four templates")[1].split("\n### ")[0];
   return [...section.matchAll(/^aCommand\d "(.*)"$/gm)].map((match) => match[1]);
-}
-
-// Every box of the page inside the window's width, and no text cut off in
-// its own box: what sticks out, by selector and how far.
-async function overflowing(page) {
-  return page.evaluate(() => {
-    const width = document.documentElement.clientWidth;
-    const found = [];
-    const name = (element) =>
-      element.tagName.toLowerCase() + (element.id ? "#" + element.id : "") +
-      (element.className && typeof element.className === "string" ? "." + element.className.split(" ").join(".") : "");
-    if (document.documentElement.scrollWidth > width) found.push(`the page is ${document.documentElement.scrollWidth}px wide`);
-    for (const element of document.body.querySelectorAll("*")) {
-      const box = element.getBoundingClientRect();
-      if (box.width === 0 && box.height === 0) continue;
-      if (box.right > width + 0.5) found.push(`${name(element)} ends at ${Math.round(box.right)}px`);
-      if (box.left < -0.5) found.push(`${name(element)} starts at ${Math.round(box.left)}px`);
-    }
-    for (const text of document.querySelectorAll(
-      ".slot dd, #controller-status, .template-problem, #notes li, .check .marked, .findings li, .check .range, .curve-key"
-    )) {
-      if (text.scrollWidth > text.clientWidth + 1) found.push(`${name(text)} cuts its text off`);
-    }
-    return found;
-  });
 }
 
 async function checkFirstVisitAndScreens(browser) {
@@ -435,15 +403,4 @@ const checksByName = {
   controllers: checkControllers,
   screens: checkFirstVisitAndScreens,
 };
-const chosen = args.only ? args.only.split(",") : Object.keys(checksByName);
-const browser = await launchBrowser();
-try {
-  for (const name of chosen) {
-    if (!checksByName[name]) throw new Error(`--only: no check ${name}`);
-    await checksByName[name](browser);
-  }
-} finally {
-  await browser.close();
-}
-console.log(`${checks - failures} checks held, ${failures} did not`);
-process.exit(failures === 0 ? 0 : 1);
+await runChecks(checksByName, args.only);

@@ -22,6 +22,31 @@ function browserReadings(pad) {
   return { axes: [axis(pad.lx), -axis(pad.ly), axis(pad.rx), -axis(pad.ry)], buttons };
 }
 
+// Every box of the page inside the window's width, and no text cut off in
+// its own box: what sticks out, by selector and how far.
+export async function overflowing(page) {
+  return page.evaluate(() => {
+    const width = document.documentElement.clientWidth;
+    const found = [];
+    const name = (element) =>
+      element.tagName.toLowerCase() + (element.id ? "#" + element.id : "") +
+      (element.className && typeof element.className === "string" ? "." + element.className.split(" ").join(".") : "");
+    if (document.documentElement.scrollWidth > width) found.push(`the page is ${document.documentElement.scrollWidth}px wide`);
+    for (const element of document.body.querySelectorAll("*")) {
+      const box = element.getBoundingClientRect();
+      if (box.width === 0 && box.height === 0) continue;
+      if (box.right > width + 0.5) found.push(`${name(element)} ends at ${Math.round(box.right)}px`);
+      if (box.left < -0.5) found.push(`${name(element)} starts at ${Math.round(box.left)}px`);
+    }
+    for (const text of document.querySelectorAll(
+      ".slot dd, #controller-status, .template-problem, #notes li, #tape p, .check .marked, .findings li, .check .range, .curve-key"
+    )) {
+      if (text.scrollWidth > text.clientWidth + 1) found.push(`${name(text)} cuts its text off`);
+    }
+    return found;
+  });
+}
+
 export class PlaygroundPage {
   constructor(page) {
     this.page = page;
