@@ -20,6 +20,7 @@
 #include "script_runner.h"
 #include "settings/config_file.h"
 #include "settings_check.h"
+#include "simulation/controller_bay.h"
 #include "start_up.h"
 #include "tape_compare.h"
 #include "tape_run.h"
@@ -102,6 +103,9 @@ int run(const HostOptions& options) {
     if (!usableFiles(options, settings, &err)) {
         ConsoleOutput().error(err);
         return 2;
+    }
+    if (tapeMode || !options.compare.empty()) {
+        ControllerBay::playVirtualPadsOnly();
     }
     if (!options.compare.empty()) {
         return runCompare(options, settings);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 namespace {
 
 // At default priority, so the environment and a host's own settings win.
@@ -14,6 +16,12 @@ void setLibraryHints() {
 }
 
 }  // namespace
+
+void watchNoDeviceServices() {
+    SDL_SetHintWithPriority(SDL_HINT_JOYSTICK_HIDAPI, "0", SDL_HINT_DEFAULT);
+    // SDL 2.26 reads this one from the environment only; 0: a value already set stays.
+    setenv("SDL_JOYSTICK_DISABLE_UDEV", "1", 0);
+}
 
 bool holdSdl() {
     setLibraryHints();

@@ -8,5 +8,8 @@
 // SDL cannot start it; nothing is held then.
 bool holdSdl();
 
+// Before SDL starts: see xinput_sdl::findControllersWithoutWatching.
+void watchNoDeviceServices();
+
 // Gives back one reference taken by holdSdl.
 void releaseSdl();

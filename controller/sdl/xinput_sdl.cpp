@@ -2,6 +2,7 @@
 
 #include "controller/xinput.h"
 #include "controller_slots.h"
+#include "sdl_subsystem.h"
 
 extern "C" DWORD XInputGetState(DWORD userIndex, XINPUT_STATE* state) {
     if (userIndex >= XUSER_MAX_COUNT || state == nullptr) {
@@ -28,6 +29,10 @@ void pump() {
 
 std::vector<ConnectedController> connectedControllers() {
     return processSlots().connected();
+}
+
+void findControllersWithoutWatching() {
+    watchNoDeviceServices();
 }
 
 void stop() {

@@ -38,6 +38,11 @@ public:
 
     void registerCommands();
 
+    // Before any bay exists, for a run in which only the host's virtual pads
+    // play (a tape, a comparison): controllers are found without watching
+    // the system's device services, which cost every frame two system calls.
+    static void playVirtualPadsOnly();
+
     // Before each frame's plug-in calls: the tapes play their next frame
     // into their pads, then the recordings take what each slot now serves.
     void beforeFrame();

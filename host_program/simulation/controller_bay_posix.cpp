@@ -287,4 +287,8 @@ void ControllerBay::unplugVirtualPads() {
     pads_.clear();
 }
 
+void ControllerBay::playVirtualPadsOnly() {
+    xinput_sdl::findControllersWithoutWatching();
+}
+
 }  // namespace host_program

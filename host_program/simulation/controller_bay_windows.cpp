@@ -72,4 +72,7 @@ std::map<int, std::string> ControllerBay::connected() const {
 
 void ControllerBay::unplugVirtualPads() {}
 
+// The system's XInput finds its controllers itself.
+void ControllerBay::playVirtualPadsOnly() {}
+
 }  // namespace host_program

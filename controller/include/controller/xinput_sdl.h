@@ -46,6 +46,14 @@ XINPUT_SDL_API void pump();
 // Starts SDL if it is not running.
 XINPUT_SDL_API std::vector<ConnectedController> connectedControllers();
 
+// For a run that plays only the host's own virtual pads (a tape, a
+// comparison): SDL stops watching udev and hidraw for controllers, which
+// costs it two system calls at every update and a tenth of such a run's
+// time; pads plugged in are still found, through /dev/input. Call it before
+// SDL starts; the environment's SDL_JOYSTICK_DISABLE_UDEV and
+// SDL_JOYSTICK_HIDAPI still win.
+XINPUT_SDL_API void findControllersWithoutWatching();
+
 // Closes every controller and lets go of the layer's hold on SDL, so SDL
 // stops unless someone else (the host, a plugged virtual pad) still holds
 // it. The next call starts it again.
