@@ -14,7 +14,8 @@ import { join } from "node:path";
 import { parseArgs } from "node:util";
 
 import { runScript } from "./native_host.mjs";
-import { PlaygroundPage, launchBrowser } from "./playground_page.mjs";
+import { expectEqual, runChecks } from "./named_checks.mjs";
+import { PlaygroundPage } from "./playground_page.mjs";
 
 const { values: args } = parseArgs({
   options: { page: { type: "string" }, host: { type: "string" }, work: { type: "string" } },
@@ -23,17 +24,6 @@ for (const name of ["page", "host", "work"]) {
   if (!args[name]) throw new Error(`--${name} is required`);
 }
 mkdirSync(args.work, { recursive: true });
-
-let failures = 0;
-let checks = 0;
-function expectEqual(actual, expected, what) {
-  ++checks;
-  if (JSON.stringify(actual) === JSON.stringify(expected)) return;
-  ++failures;
-  if (failures <= 40) {
-    console.log(`MISMATCH ${what}\n  page:   ${JSON.stringify(actual)}\n  native: ${JSON.stringify(expected)}`);
-  }
-}
 
 const gameVariables = ["boost_power", "steer_sensitivity", "camera_swivel", "camera_tilt", "steer"];
 
@@ -393,14 +383,9 @@ async function checkCurves(browser) {
   await page.close();
 }
 
-const browser = await launchBrowser();
-try {
-  const known = [...new Set([...gameVariables, ...hostNames()])];
-  await checkAgainstHost(browser, known);
-  await checkListAgainstHostFile(browser);
-  await checkCurves(browser);
-} finally {
-  await browser.close();
-}
-console.log(`${checks - failures} checks held, ${failures} did not`);
-process.exit(failures === 0 ? 0 : 1);
+const known = [...new Set([...gameVariables, ...hostNames()])];
+await runChecks({
+  againstHost: (browser) => checkAgainstHost(browser, known),
+  listAgainstHostFile: checkListAgainstHostFile,
+  curves: checkCurves,
+});
