@@ -197,18 +197,12 @@
 
   function update(pad, options, traceFrame) {
     checks.checkPad(pad, false);
-    checks.checkOptions(options, false);
-    const o = options || {};
-    useKnownVariablesOfUpdate(o.knownVariables);
-    updateAnswer.knownError = knownError;
     const p = pad || {};
-    return guarded(() =>
-      updateOnce(traceFrame, () =>
-        pipeline._sw_update(
-          p.lt || 0, p.rt || 0, p.lx || 0, p.ly || 0, p.rx || 0, p.ry || 0,
-          o.forceExecute ? 1 : 0, o.logMode || 0, traceFrame ? 1 : 0
-        )
-      )
+    return updateBy(
+      (module, forceExecute, logMode, traced) =>
+        module._sw_update(p.lt || 0, p.rt || 0, p.lx || 0, p.ly || 0, p.rx || 0, p.ry || 0, forceExecute, logMode, traced),
+      options,
+      traceFrame
     );
   }
 
@@ -311,21 +305,19 @@
     whenRestarted: (listener) => restartListeners.push(listener),
     // The loaded module itself, for the benchmark's timing of whole frames.
     benchModule: () => pipeline,
-    // For the faces of the pipeline's other parts (checker_face.js): its
-    // calls guarded as this face's are, with the running module and its
-    // bytes-in helper; and the list of known variables passed as explain's
-    // and the update's are, with the refusal of an entry that does not read.
+    // For the faces of the pipeline's other parts (checker_face.js,
+    // tape_face.js): its calls guarded as this face's are, with the running
+    // module and its bytes-in helper; and the list of known variables passed
+    // as explain's and the update's are, with the refusal of an entry that
+    // does not read.
     inner: {
       guarded: (work) => guarded(() => work(pipeline, withBytes)),
       useKnownVariables,
       useKnownVariablesOfUpdate,
       knownRefusal: () => knownRefusal,
+      // A call that answers as sw_update does (a tape's frame), as update.
+      updateBy,
     },
-    // For the page's other calls into the pipeline (tape_face.js): work
-    // guarded as every call here is, bytes handed in, and updates by them.
-    guarded: (work) => guarded(() => work(pipeline)),
-    withBytes: (bytes, use) => withBytes(bytes, use),
-    updateBy,
   };
 
   function describeModule() {

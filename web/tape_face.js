@@ -17,23 +17,23 @@
   // bytes (a Uint8Array) as the page's tape; the tape held before stays when
   // they are not a sound one.
   function open(bytes) {
-    return face.guarded((module) =>
-      face.withBytes(bytes, (at, length) => answerOf(module, module._sw_tape_open(at, length)))
+    return face.inner.guarded((module, withBytes) =>
+      withBytes(bytes, (at, length) => answerOf(module, module._sw_tape_open(at, length)))
     );
   }
 
   function close() {
-    face.guarded((module) => module._sw_tape_close());
+    face.inner.guarded((module) => module._sw_tape_close());
   }
 
   // The plug-in afresh, locked to the tape's slot.
   function rewind() {
-    face.guarded((module) => module._sw_tape_rewind());
+    face.inner.guarded((module) => module._sw_tape_rewind());
   }
 
   // The page's tape's bytes, as opened or recorded.
   function text() {
-    return face.guarded((module) => {
+    return face.inner.guarded((module) => {
       const length = module._sw_tape_text_length();
       const at = module._sw_tape_text();
       return module.HEAPU8.slice(at, at + length);
@@ -46,14 +46,14 @@
   // pad in XInput's units (null for no controller) and the controller
   // index the plug-in holds after it.
   function update(position, advance, options, traceFrame) {
-    const answer = face.updateBy(
+    const answer = face.inner.updateBy(
       (module, forceExecute, logMode, traced) =>
         module._sw_tape_update(position, advance ? 1 : 0, forceExecute, logMode, advance ? traced : 0),
       options,
       advance && traceFrame
     );
     if (advance) {
-      answer.served = face.guarded((module) => {
+      answer.served = face.inner.guarded((module) => {
         const at = module._sw_tape_served() / Float64Array.BYTES_PER_ELEMENT;
         const n = module.HEAPF64;
         const pad = n[at] ? { lt: n[at + 1], rt: n[at + 2], lx: n[at + 3], ly: n[at + 4], rx: n[at + 5], ry: n[at + 6] } : null;
@@ -64,12 +64,12 @@
   }
 
   function recordStart(slot, framesPerSecond) {
-    face.guarded((module) => module._sw_record_start(slot, Math.round(framesPerSecond * 1000)));
+    face.inner.guarded((module) => module._sw_record_start(slot, Math.round(framesPerSecond * 1000)));
   }
 
   // pad in XInput's units, or null for no controller; the frames so far.
   function recordAdd(pad) {
-    return face.guarded((module) =>
+    return face.inner.guarded((module) =>
       pad
         ? module._sw_record_add(1, pad.lt, pad.rt, pad.lx, pad.ly, pad.rx, pad.ry)
         : module._sw_record_add(0, 0, 0, 0, 0, 0, 0)
@@ -78,7 +78,7 @@
 
   // The recording becomes the page's tape: answers as open.
   function recordStop() {
-    return face.guarded((module) => answerOf(module, module._sw_record_stop()));
+    return face.inner.guarded((module) => answerOf(module, module._sw_record_stop()));
   }
 
   window.swPlayground.tapeFace = { open, close, rewind, text, update, recordStart, recordAdd, recordStop };
