@@ -9,14 +9,14 @@
 (function () {
   const padKeys = ["lt", "rt", "lx", "ly", "rx", "ry"];
   // A curve's readings: a grid of this many over the input's whole range,
-  // its ends, zero and the readings beside zero among them. A curve of a
-  // template whose other inputs move is worked out again in each update, so
-  // its cost is the update's: 128 readings cost a trigger's 256 by half. The
-  // range lists every reading at which nothing is sent or a word fails.
+  // its ends, zero and the readings beside zero among them. The range lists
+  // every reading at which nothing is sent or a word fails.
   const curvePoints = 128;
-  // Curves worked out afresh in one update, at most: a slot whose curve
-  // depends on a moving input waits its turn, so an update stays short.
-  const curvesPerUpdate = 1;
+  // A curve behind the readings for longer than this, in ms, is shown faded
+  // and marked busy until it is worked out again. A curve worked out in an
+  // idle moment is behind by a frame or two, too short to mark; one that
+  // waits past curve_refresh.js's timeout (a page too busy to be idle) is not.
+  const behindShownMs = 250;
   // A check waits until typing pauses: a stick's sweep takes milliseconds.
   const checkDelayMs = 150;
 
@@ -85,6 +85,7 @@
         templateText: "",
         curveKey: null,
         curveInput: null,
+        shownBehind: false,
       };
     });
 
@@ -228,39 +229,88 @@
       return key;
     }
 
-    let nextCurve = 0;
+    // The curves are worked out outside the update (curve_refresh.js), for
+    // the readings the update gave last; the update moves only each live
+    // point, an element over its canvas. So a curve can lag its inputs for a
+    // moment: its live point, the number the line carries now, then stands
+    // off the line drawn for the readings just before. The lag lasts until
+    // the next idle moment, and a curve that lags longer is shown faded
+    // (behindShownMs). What never lags is which input a curve runs along:
+    // a curve of another input is taken down at once, not left under the
+    // new choice's live point.
+    let latestPad = null;
+    const refresh = window.swPlayground.makeCurveRefresh(refreshCurve);
+
+    function refreshCurve(slot) {
+      const panel = panels[slot];
+      const input = panel.curveInput;
+      if (!panel.check || input === null || input < 0) return true;
+      let points;
+      try {
+        points = face.curve(slot, input, latestPad, curvePoints);
+      } catch (error) {
+        // The face has started the pipeline afresh and the page says so.
+        if (error instanceof face.PipelineFailure) return false;
+        throw error;
+      }
+      panel.curve.setCurve(points, face.rawInputs[input]);
+      panel.curveKey = curveKey(panel, input, latestPad);
+      panel.curve.draw();
+      showBehind(panel, false);
+      return true;
+    }
+
+    function showBehind(panel, behind) {
+      if (behind === panel.shownBehind) return;
+      panel.shownBehind = behind;
+      panel.box.classList.toggle("behind", behind);
+      panel.box.setAttribute("aria-busy", String(behind));
+    }
+
+    function chooseInput(panel, input) {
+      panel.curveInput = input;
+      panel.curveKey = null;
+      panel.none.hidden = input >= 0;
+      panel.none.textContent = "no controller input: the line is the same at every reading";
+      panel.box.hidden = input < 0;
+      panel.canvas.setAttribute(
+        "aria-label",
+        input < 0 ? "" : `the number ${slotNames[panel.index]}'s line carries against ${face.rawInputs[input].name}`
+      );
+      panel.curve.setCurve(null, null);
+      panel.curve.draw();
+    }
+
     function update(pad, answer) {
-      let worked = 0;
-      for (let n = 0; n < panels.length; ++n) {
-        const panel = panels[(nextCurve + n) % panels.length];
-        if (!panel.check) continue;
+      latestPad = pad;
+      const now = performance.now();
+      for (const panel of panels) {
+        if (!panel.check) {
+          refresh.drop(panel.index);
+          continue;
+        }
         const input = chosenInput(panel);
-        if (input !== panel.curveInput) {
-          panel.curveInput = input;
-          panel.none.hidden = input >= 0;
-          panel.none.textContent = "no controller input: the line is the same at every reading";
-          panel.box.hidden = input < 0;
-          panel.canvas.setAttribute(
-            "aria-label",
-            input < 0 ? "" : `the number ${slotNames[panel.index]}'s line carries against ${face.rawInputs[input].name}`
-          );
+        if (input !== panel.curveInput) chooseInput(panel, input);
+        if (input < 0) {
+          refresh.drop(panel.index);
+          continue;
         }
-        if (input < 0) continue;
-        const key = curveKey(panel, input, pad);
-        const fresh = key !== panel.curveKey && worked < curvesPerUpdate;
-        if (fresh) {
-          ++worked;
-          nextCurve = (panel.index + 1) % panels.length;
-          const points = face.curve(panel.index, input, pad, curvePoints);
-          panel.curve.setCurve(points, face.rawInputs[input]);
-          panel.curveKey = key;
-        }
+        if (curveKey(panel, input, pad) !== panel.curveKey) refresh.behind(panel.index, now);
+        showBehind(panel, refresh.behindFor(panel.index, now) > behindShownMs);
         panel.curve.setLive(pad[padKeys[input]], answer.slots[panel.index].lineValue);
         panel.curve.draw();
       }
     }
 
-    return { templatesChanged, checkNow, update, curveState: (slot) => panels[slot].curve.state() };
+    return {
+      templatesChanged,
+      checkNow,
+      update,
+      curveState: (slot) => ({ ...panels[slot].curve.state(), behind: panels[slot].shownBehind }),
+      curvesSettled: refresh.settled,
+      curveTimes: refresh.times,
+      clearCurveTimes: refresh.clearTimes,
+    };
   }
 
   window.swPlayground.makeCheckerPanels = makeCheckerPanels;

@@ -1,6 +1,7 @@
 // Wires the page: reads the controls or a controller, asks the pipeline about
 // each slot, and shows the answers. 60 updates a second; each one is timed
-// so the benchmark can read what the page's own work costs.
+// so the benchmark can read what the page's own work costs (and the curves'
+// work, which runs between updates, is timed by curve_refresh.js).
 "use strict";
 
 // The slots and the console names come from the pipeline, so the page is
@@ -394,11 +395,9 @@ function start() {
       if (index % 2 === plotHalf) slot.plot.draw();
     }
     plotHalf = 1 - plotHalf;
-    try {
-      checker.update(readPad, answer);
-    } catch (error) {
-      if (!(error instanceof stickweaver.PipelineFailure)) throw error;
-    }
+    // The curves' live points; the curves themselves are worked out after
+    // the update, in the browser's idle time (curve_refresh.js).
+    checker.update(readPad, answer);
     showValues(answer.valueNumbers);
     if (answer.deliveries) {
       trace.record(answer);
@@ -453,6 +452,11 @@ function start() {
     // The pending check of every slot, now rather than once typing pauses.
     checkNow: () => checker.checkNow(),
     curveState: (slot) => checker.curveState(slot),
+    // Resolves once every curve is worked out for the readings of the last update.
+    curvesSettled: () => checker.curvesSettled(),
+    // The curves' refreshes, done outside the update: see curve_refresh.js.
+    curveTimes: () => checker.curveTimes(),
+    clearCurveTimes: () => checker.clearCurveTimes(),
     clearUpdateTimes: () => updateTimes.splice(0),
     trace,
     tape: deck,

@@ -133,9 +133,17 @@
       placeLive();
     }
 
-    // What the canvas shows, for tests: the input's name, the points and the live point.
+    // What the canvas shows, for tests: the input's name, the points (the
+    // values as strings, NaN among them) and the live point.
     function state() {
-      return { input: input ? input.name : "", points: curve ? curve.readings.length : 0, live: { ...drawnLive } };
+      return {
+        input: input ? input.name : "",
+        points: curve ? curve.readings.length : 0,
+        readings: curve ? [...curve.readings] : [],
+        values: curve ? [...curve.values].map(String) : [],
+        flags: curve ? [...curve.flags] : [],
+        live: { ...drawnLive },
+      };
     }
 
     return { setCurve, setLive, draw, state };

@@ -6,11 +6,17 @@
 //    ratio is their median;
 // 2. the page's own work per update while it runs at 60 updates a second with
 //    nine templates, a moving controller and the plots on (goal: 95th
-//    percentile under 2 ms), timed inside the page with performance.now;
+//    percentile under 2 ms), timed inside the page with performance.now; and
+//    the work the update hands on to the browser's idle moments (the slots'
+//    transfer curves), timed there too: main-thread time a second, each
+//    refresh and each idle pass, and how long a curve lagged its readings;
 // 3. the pipeline playing a ten-minute tape (72,000 frames), the body of
 //    bench_tape's pipeline/ten_minute_tape, in WebAssembly under Node against
 //    the same program built natively, three rounds in turn (goal: within 3x);
-// 4. the page's update as in 2 while that tape plays, one frame an update.
+// 4. the page's update and curves as in 2 while that tape plays, one frame an
+//    update.
+// A page from before the curves left the update (no curveTimes) is timed as
+// well, its curves inside its update, so that the two can be run in turn.
 // node bench/playground/playground_bench.mjs --page PAGE --native PROGRAM \
 //     --tape-native PROGRAM --tape-wasm PROGRAM.js --work DIR [--seconds N]
 import { execFileSync } from "node:child_process";
@@ -34,6 +40,7 @@ const { values: args } = parseArgs({
 });
 const frames = Number(args.frames);
 
+const sum = (values) => values.reduce((total, value) => total + value, 0);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const percentile = (values, p) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -124,12 +131,14 @@ async function pageUpdates(browser, { tapeFile = null } = {}) {
         axes: [Math.sin(t), Math.cos(t * 1.3), Math.sin(t * 0.7), Math.cos(t * 2.1)], buttons }];
     };
     window.swPlayground.clearUpdateTimes();
+    if (window.swPlayground.clearCurveTimes) window.swPlayground.clearCurveTimes();
     window.swPlayground.resumeLoop();
   });
   await new Promise((resolve) => setTimeout(resolve, Number(args.seconds) * 1000));
-  const times = await page.evaluate(() => {
+  const { times, curves } = await page.evaluate(() => {
     window.swPlayground.pauseLoop();
-    return window.swPlayground.updateTimes();
+    const play = window.swPlayground;
+    return { times: play.updateTimes(), curves: play.curveTimes ? play.curveTimes() : null };
   });
   await page.close();
   return {
@@ -138,7 +147,52 @@ async function pageUpdates(browser, { tapeFile = null } = {}) {
     median: median(times),
     p95: percentile(times, 95),
     max: Math.max(...times),
+    msPerSecond: sum(times) / Number(args.seconds),
+    curves: curves && curveFigures(curves),
   };
+}
+
+// The curves' refreshes in the idle moments: how much main-thread time they
+// took, a refresh and an idle pass at a time, and how long a curve lagged.
+function curveFigures(refreshes) {
+  const ms = refreshes.map((refresh) => refresh.ms);
+  const passes = new Map();
+  for (const refresh of refreshes) passes.set(refresh.pass, (passes.get(refresh.pass) || 0) + refresh.ms);
+  const behind = refreshes.map((refresh) => refresh.behindMs);
+  const none = refreshes.length === 0;
+  return {
+    refreshes: refreshes.length,
+    perSecond: refreshes.length / Number(args.seconds),
+    msPerSecond: sum(ms) / Number(args.seconds),
+    median: none ? NaN : median(ms),
+    p95: none ? NaN : percentile(ms, 95),
+    max: none ? NaN : Math.max(...ms),
+    passes: passes.size,
+    passP95: none ? NaN : percentile([...passes.values()], 95),
+    passMax: none ? NaN : Math.max(...passes.values()),
+    timedOut: new Set(refreshes.filter((refresh) => refresh.timedOut).map((refresh) => refresh.pass)).size,
+    behindMedian: none ? NaN : median(behind),
+    behindP95: none ? NaN : percentile(behind, 95),
+    behindMax: none ? NaN : Math.max(...behind),
+  };
+}
+
+function printUpdates(what, updates) {
+  console.log(`${what}, over ${args.seconds} s: ${updates.updates} (${updates.perSecond.toFixed(1)} a second)`);
+  console.log(`  median ${updates.median.toFixed(3)} ms, p95 ${updates.p95.toFixed(3)} ms (goal: under 2 ms), ` +
+    `max ${updates.max.toFixed(3)} ms; ${updates.msPerSecond.toFixed(1)} ms of main thread a second`);
+  const c = updates.curves;
+  if (!c) {
+    console.log("  curves: worked out inside the update (a page from before they left it), counted above");
+    return;
+  }
+  console.log(`  curves, worked out in idle moments: ${c.refreshes} (${c.perSecond.toFixed(1)} a second), ` +
+    `${c.msPerSecond.toFixed(1)} ms of main thread a second`);
+  console.log(`    a refresh: median ${c.median.toFixed(3)} ms, p95 ${c.p95.toFixed(3)} ms, max ${c.max.toFixed(3)} ms; ` +
+    `an idle pass (${c.passes}, ${c.timedOut} on the timeout): p95 ${c.passP95.toFixed(3)} ms, max ${c.passMax.toFixed(3)} ms`);
+  console.log(`    a curve behind its readings until shown: median ${c.behindMedian.toFixed(1)} ms, ` +
+    `p95 ${c.behindP95.toFixed(1)} ms, max ${c.behindMax.toFixed(1)} ms`);
+  console.log(`  update and curves together: ${(updates.msPerSecond + c.msPerSecond).toFixed(1)} ms of main thread a second`);
 }
 
 mkdirSync(args.work, { recursive: true });
@@ -162,14 +216,10 @@ for (const [index, round] of rounds.entries()) {
     `in headless Chromium, ratio ${round.ratio.toFixed(2)}x`);
 }
 console.log(`  ratio        ${median(rounds.map((round) => round.ratio)).toFixed(2)}x, the median round (goal: within 3x)`);
-console.log(`page updates over ${args.seconds} s: ${updates.updates} (${updates.perSecond.toFixed(1)} a second)`);
-console.log(`  median ${updates.median.toFixed(3)} ms, p95 ${updates.p95.toFixed(3)} ms (goal: under 2 ms), ` +
-  `max ${updates.max.toFixed(3)} ms`);
+printUpdates("page updates", updates);
 console.log(`a ten-minute tape (${tapes[0].frames} frames) through the pipeline, median of 5 runs, native then WebAssembly (Node) in each round:`);
 for (const [index, round] of tapes.entries()) {
   console.log(`  round ${index + 1}: native ${round.native.toFixed(1)} ms, WebAssembly ${round.wasm.toFixed(1)} ms, ratio ${round.ratio.toFixed(2)}x`);
 }
 console.log(`  ratio        ${median(tapes.map((round) => round.ratio)).toFixed(2)}x, the median round (goal: within 3x)`);
-console.log(`page updates with that tape playing, over ${args.seconds} s: ${tapeUpdates.updates} (${tapeUpdates.perSecond.toFixed(1)} a second)`);
-console.log(`  median ${tapeUpdates.median.toFixed(3)} ms, p95 ${tapeUpdates.p95.toFixed(3)} ms (goal: under 2 ms), ` +
-  `max ${tapeUpdates.max.toFixed(3)} ms`);
+printUpdates("page updates with that tape playing", tapeUpdates);

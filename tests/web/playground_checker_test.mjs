@@ -4,7 +4,9 @@
 // the host program prints for check "TEMPLATE", and two slots that set one
 // variable must be found as check finds them. Each slot's transfer curve must
 // follow the pipeline (explain) at its readings and span the range's ends,
-// and a failing WebAssembly must leave the panels and the page working.
+// catch up with the other inputs when they move (the page works curves out in
+// its idle moments, honouring their deadline, with a timeout), and a failing
+// WebAssembly must leave the panels and the page working.
 //
 // node tests/web/playground_checker_test.mjs --page build/web/playground/index.html \
 //     --host build/debug/bin/stickweaver-host --work DIR
@@ -18,7 +20,7 @@ import { expectEqual, runChecks } from "./named_checks.mjs";
 import { PlaygroundPage } from "./playground_page.mjs";
 
 const { values: args } = parseArgs({
-  options: { page: { type: "string" }, host: { type: "string" }, work: { type: "string" } },
+  options: { page: { type: "string" }, host: { type: "string" }, work: { type: "string" }, only: { type: "string" } },
 });
 for (const name of ["page", "host", "work"]) {
   if (!args[name]) throw new Error(`--${name} is required`);
@@ -290,7 +292,8 @@ async function checkCurves(browser) {
   await page.evaluate(() => window.swPlayground.checkNow());
   const live = { lt: 128, rt: 40, lx: 0, ly: 0, rx: 16384, ry: 0 };
   await playground.holdGamepad(live);
-  for (let k = 0; k < 9; ++k) await playground.step();
+  await playground.step();
+  await playground.curvesSettled();
 
   // The main input: the raw input the template names first.
   expectEqual(await curveShown(page, 1), { choice: "the first named (left trigger)", left: "0", right: "255", high: "2", low: "0", none: "" },
@@ -344,6 +347,7 @@ async function checkCurves(browser) {
   await page.focus('.slot[data-slot="2"] .curve-input');
   await page.select('.slot[data-slot="2"] .curve-input', "0");
   await playground.step();
+  await playground.curvesSettled();
   expectEqual((await curveShown(page, 2)).right, "255", "the curve against the input the player picked");
   expectEqual(await page.evaluate(() => location.hash.includes("t2=")), true, "the choice leaves the address alone");
 
@@ -373,12 +377,100 @@ async function checkCurves(browser) {
   await playground.step();
   await setTemplate(page, 1, "boost_power lt*4");
   await page.evaluate(() => window.swPlayground.checkNow());
-  // One curve is worked out an update, the slots in turn.
-  for (let k = 0; k < 9; ++k) await playground.step();
+  await playground.step();
+  await playground.curvesSettled();
   const after = await shownCheck(page, 1);
   expectEqual(after.range[1], "  sets boost_power: from 0.000000 to 4.000000, 0.000000 at rest", "the next check answers");
   expectEqual(await page.$eval('.slot[data-slot="1"] .check-problem', (n) => n.hidden), true, "and the note goes");
   expectEqual((await curveShown(page, 1)).high, "4", "the curve follows the fresh pipeline");
+  if (playground.errors.length) throw new Error("page errors: " + playground.errors.join("; "));
+  await page.close();
+}
+
+// ---- curves that follow the readings ------------------------------------------
+
+// The points a slot's curve shows, and the pipeline's for the same readings.
+async function shownPoints(page, slot) {
+  const state = await page.evaluate((s) => window.swPlayground.curveState(s - 1), slot);
+  return { readings: state.readings, values: state.values, flags: state.flags };
+}
+async function pipelinePoints(page, slot, input, pad) {
+  return page.evaluate((s, i, p) => {
+    const curve = window.stickweaver.curve(s - 1, i, p, 128);
+    return { readings: [...curve.readings], values: [...curve.values].map(String), flags: [...curve.flags] };
+  }, slot, input, pad);
+}
+
+// The page works curves out after its update, in idle moments. A curve whose
+// other inputs move must catch up with them: slot 1 runs along the right
+// stick's X and depends on the left trigger, slot 3 along the same axis on
+// the right trigger's reading, slot 2 on nothing else.
+async function checkCurvesFollow(browser) {
+  const fragment = "#" + new URLSearchParams({
+    t1: "steer rslr*lt",
+    t2: "boost_power lt*2",
+    t3: "camera_swivel rslr/rt",
+    known: "boost_power,steer,camera_swivel",
+  }).toString();
+  const playground = await PlaygroundPage.open(browser, args.page, fragment);
+  const { page } = playground;
+  await page.evaluate(() => window.swPlayground.checkNow());
+  const first = { lt: 128, rt: 40, lx: 0, ly: 0, rx: 16384, ry: 0 };
+  await playground.holdGamepad(first);
+  await playground.step();
+  await playground.curvesSettled();
+  expectEqual(await shownPoints(page, 1), await pipelinePoints(page, 1, 4, first), "slot 1's curve for the first readings");
+  const moved = { ...first, lt: 40 };
+  expectEqual(JSON.stringify(await pipelinePoints(page, 1, 4, moved)) !== JSON.stringify(await pipelinePoints(page, 1, 4, first)),
+    true, "the move changes the curve");
+  await playground.holdGamepad(moved);
+  await playground.step();
+  await playground.curvesSettled();
+  expectEqual(await shownPoints(page, 1), await pipelinePoints(page, 1, 4, moved),
+    "after the left trigger moves, slot 1's curve is the pipeline's for the new readings");
+  expectEqual(await shownPoints(page, 2), await pipelinePoints(page, 2, 0, moved), "slot 2's curve, along the moved input");
+
+  // The idle moments, by hand: the page's requests are held here and answered
+  // with the deadline a test picks.
+  await page.evaluate(() => {
+    window.heldIdle = [];
+    window.requestIdleCallback = (callback, options) => window.heldIdle.push({ callback, options });
+    window.answerIdle = (remaining, didTimeout) => {
+      const held = window.heldIdle.shift();
+      if (!held) return "no idle request";
+      held.callback({ timeRemaining: () => remaining, didTimeout });
+      return "answered";
+    };
+  });
+  const third = { ...moved, lt: 200, rt: 100, rx: -8000 };
+  await playground.holdGamepad(third);
+  await playground.step();
+  const requests = await page.evaluate(() => window.heldIdle.map((held) => held.options && held.options.timeout));
+  expectEqual(requests.length === 1 && requests[0] > 0 && requests[0] <= 100, true,
+    `one idle request, with a timeout of at most 100 ms: ${JSON.stringify(requests)}`);
+  // The live point follows the update at once; the curve waits.
+  const waiting = await page.evaluate(() => window.swPlayground.curveState(0));
+  expectEqual([waiting.live.reading, waiting.live.value.toFixed(6)],
+    [third.rx, (await playground.slot(1)).line.slice("steer ".length)], "the live point follows the update while its curve waits");
+  expectEqual(await shownPoints(page, 1), await pipelinePoints(page, 1, 4, moved), "the curve waits for an idle moment");
+
+  expectEqual(await page.evaluate(() => window.answerIdle(0, false)), "answered", "the page asked for an idle moment");
+  expectEqual(await shownPoints(page, 1), await pipelinePoints(page, 1, 4, moved), "no curve is begun in an idle moment with no time left");
+  expectEqual(await page.evaluate(() => window.answerIdle(0, true)), "answered", "the page asked again");
+  expectEqual(await shownPoints(page, 1), await pipelinePoints(page, 1, 4, third), "on the timeout, the oldest curve is worked out");
+  expectEqual(await shownPoints(page, 3), await pipelinePoints(page, 3, 4, moved), "one curve a pass on the timeout");
+
+  // A curve that waits longer than an idle moment takes is shown as behind.
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  await playground.step();
+  const behind = async (slot) =>
+    page.$eval(`.slot[data-slot="${slot}"] .curve-box`, (box) => [box.classList.contains("behind"), box.getAttribute("aria-busy")]);
+  expectEqual(await behind(3), [true, "true"], "a curve 300 ms behind its readings is marked");
+  expectEqual(await behind(1), [false, "false"], "a curve worked out for these readings is not");
+  expectEqual(await page.evaluate(() => window.answerIdle(50, false)), "answered", "the page asked for the waiting curve");
+  expectEqual(await shownPoints(page, 3), await pipelinePoints(page, 3, 4, third), "with time to spare, the waiting curve is worked out");
+  expectEqual(await behind(3), [false, "false"], "and no longer marked");
+  await playground.curvesSettled();
   if (playground.errors.length) throw new Error("page errors: " + playground.errors.join("; "));
   await page.close();
 }
@@ -388,4 +480,5 @@ await runChecks({
   againstHost: (browser) => checkAgainstHost(browser, known),
   listAgainstHostFile: checkListAgainstHostFile,
   curves: checkCurves,
-});
+  curvesFollow: checkCurvesFollow,
+}, args.only);

@@ -117,6 +117,21 @@ export class PlaygroundPage {
     await this.page.evaluate(() => window.swPlayground.step());
   }
 
+  // Waits until every curve is worked out for the readings of the last
+  // update (the page does that in its idle time); throws if that does not
+  // come within timeout ms, as a curve that never catches up would.
+  async curvesSettled(timeout = 10000) {
+    const settled = await this.page.evaluate(
+      (ms) =>
+        Promise.race([
+          window.swPlayground.curvesSettled().then(() => true),
+          new Promise((resolve) => setTimeout(() => resolve(false), ms)),
+        ]),
+      timeout
+    );
+    if (!settled) throw new Error(`the curves did not catch up with the readings within ${timeout} ms`);
+  }
+
   // What slot N shows.
   async slot(slot) {
     return this.page.$eval(`.slot[data-slot="${slot}"]`, (node) => ({

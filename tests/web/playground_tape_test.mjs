@@ -158,6 +158,7 @@ async function checkTranscripts(browser) {
   // the number slot 1's line carries, while the tape stands still too.
   await page.evaluate(() => window.swPlayground.checkNow());
   await playground.step();
+  await playground.curvesSettled();
   const curve = await page.evaluate(() => window.swPlayground.curveState(0));
   const served = await page.$eval("#lt-units", (node) => node.textContent);
   expectEqual([curve.input, String(curve.live.reading), curve.live.value.toFixed(6)],
