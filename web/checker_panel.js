@@ -38,7 +38,7 @@
       <div class="curve-part">
         <label class="curve-choice">curve against <select class="curve-input"></select></label>
         <p class="curve-none" hidden></p>
-        <div class="curve-box">
+        <div class="curve-box" aria-busy="false">
           <canvas class="curve" width="300" height="90" role="img"></canvas>
           <span class="curve-high"></span><span class="curve-low"></span>
           <span class="curve-left"></span><span class="curve-right"></span>
