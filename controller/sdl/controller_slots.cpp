@@ -192,8 +192,28 @@ bool ControllerSlots::ensureStarted() {
         return false;
     }
     started_ = true;
+    if (!queueEvents_) {
+        applyEventState();
+    }
     pump();
     return true;
+}
+
+void ControllerSlots::queueEvents(bool queue) {
+    const std::lock_guard lock(mutex_);
+    queueEvents_ = queue;
+    abandonIfSdlWasQuit();
+    if (started_) {
+        applyEventState();
+    }
+}
+
+// SDL's switch is process-wide: a host that reads joystick or controller
+// events never asks for this.
+void ControllerSlots::applyEventState() {
+    const int state = queueEvents_ ? SDL_ENABLE : SDL_IGNORE;
+    SDL_JoystickEventState(state);
+    SDL_GameControllerEventState(state);
 }
 
 // A host that calls SDL_Quit tears everything down regardless of our

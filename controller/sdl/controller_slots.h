@@ -35,6 +35,8 @@ public:
     void requestPump();
     std::vector<xinput_sdl::ConnectedController> connected();
     void stop();
+    // See xinput_sdl::queueControllerEvents.
+    void queueEvents(bool queue);
 
     // Seats a just-attached controller now, in preferredSlot if that is free,
     // and remembers the wish for later restarts. Returns its slot, or -1 when
@@ -55,6 +57,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     bool ensureStarted();
+    void applyEventState();
     void abandonIfSdlWasQuit();
     void closeAll();
     void pump();
@@ -83,6 +86,7 @@ private:
     Clock::time_point lastPump_{};
     bool pumpRequested_ = false;
     int pumpsSinceEventCheck_ = 0;
+    bool queueEvents_ = true;
 };
 
 ControllerSlots& processSlots();

@@ -19,8 +19,11 @@ void setLibraryHints() {
 
 void watchNoDeviceServices() {
     SDL_SetHintWithPriority(SDL_HINT_JOYSTICK_HIDAPI, "0", SDL_HINT_DEFAULT);
-    // SDL 2.26 reads this one from the environment only; 0: a value already set stays.
+    // SDL 2.26 reads these from the environment only; 0: a value already set
+    // stays. The second keeps SDL's HID layer, which starts even with its
+    // joystick driver off, from polling udev at every update.
     setenv("SDL_JOYSTICK_DISABLE_UDEV", "1", 0);
+    setenv("SDL_HIDAPI_JOYSTICK_DISABLE_UDEV", "1", 0);
 }
 
 bool holdSdl() {

@@ -35,6 +35,10 @@ void findControllersWithoutWatching() {
     watchNoDeviceServices();
 }
 
+void queueControllerEvents(bool queue) {
+    processSlots().queueEvents(queue);
+}
+
 void stop() {
     processSlots().stop();
 }

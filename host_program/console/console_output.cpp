@@ -17,6 +17,10 @@ void ConsoleOutput::setWriter(Writer writer) {
 }
 
 void ConsoleOutput::info(std::string_view line) {
+    if (isVisibleAsIs(line)) {
+        write(line, false);
+        return;
+    }
     write(visibleText(line), false);
 }
 

@@ -80,6 +80,10 @@ std::size_t endOfPlainText(std::string_view text, std::size_t at) {
 
 }  // namespace
 
+bool isVisibleAsIs(std::string_view text) {
+    return endOfPlainText(text, 0) == text.size();
+}
+
 std::string visibleText(std::string_view text) {
     std::string shown;
     shown.reserve(text.size());

@@ -16,4 +16,8 @@ namespace host_program {
 // passes every line through it, and the live view its rows.
 std::string visibleText(std::string_view text);
 
+// Whether visibleText would give text back as it is: printable ASCII and
+// tabs only. Most lines are, and need no copy.
+bool isVisibleAsIs(std::string_view text);
+
 }  // namespace host_program

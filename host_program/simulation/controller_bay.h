@@ -40,7 +40,8 @@ public:
 
     // Before any bay exists, for a run in which only the host's virtual pads
     // play (a tape, a comparison): controllers are found without watching
-    // the system's device services, which cost every frame two system calls.
+    // the system's device services, which cost every frame system calls, and
+    // SDL queues no controller events, which such a run never reads.
     static void playVirtualPadsOnly();
 
     // Before each frame's plug-in calls: the tapes play their next frame

@@ -289,6 +289,7 @@ void ControllerBay::unplugVirtualPads() {
 
 void ControllerBay::playVirtualPadsOnly() {
     xinput_sdl::findControllersWithoutWatching();
+    xinput_sdl::queueControllerEvents(false);
 }
 
 }  // namespace host_program

@@ -26,7 +26,7 @@ std::unique_ptr<TapeSource> openedSource(const std::string& file, ConsoleOutput&
 }  // namespace
 
 std::unique_ptr<TapeSource> TapeSource::open(const std::string& file, ConsoleOutput& output,
-                                             std::string* err) {
+                                             std::string* err, std::size_t mostRunsHeld) {
     if (file.empty()) {
         *err = "cannot play a tape: its file name is an empty word";
         return nullptr;
@@ -41,11 +41,17 @@ std::unique_ptr<TapeSource> TapeSource::open(const std::string& file, ConsoleOut
         // A tape of many millions of lines takes a while to read through:
         // Ctrl-C stops that at the next line.
         whole->readingThrough_ = true;
+        bool held = true;
         while (whole->hasNext()) {
+            held = held && whole->hold(whole->run_, mostRunsHeld);
             whole->run_.count = 0;
         }
         if (whole->failed()) {
             return nullptr;
+        }
+        if (held) {
+            whole->playFromMemory();
+            return whole;
         }
         length = whole->reader_.frames();
     }
@@ -63,7 +69,33 @@ std::unique_ptr<TapeSource> TapeSource::open(const std::string& file, ConsoleOut
 }
 
 bool TapeSource::hasNext() {
-    return run_.count > 0 || readRun();
+    if (run_.count > 0) {
+        return true;
+    }
+    if (!playsFromMemory_) {
+        return readRun();
+    }
+    if (nextHeldRun_ == heldRuns_.size()) {
+        return false;
+    }
+    run_ = heldRuns_[nextHeldRun_++];
+    return true;
+}
+
+bool TapeSource::hold(const tape::TapeRun& run, std::size_t mostRunsHeld) {
+    if (heldRuns_.size() >= mostRunsHeld) {
+        heldRuns_ = {};
+        return false;
+    }
+    heldRuns_.push_back(run);
+    return true;
+}
+
+void TapeSource::playFromMemory() {
+    lines_.reset();
+    length_ = reader_.frames();
+    playsFromMemory_ = true;
+    readingThrough_ = false;
 }
 
 tape::Frame TapeSource::next() {

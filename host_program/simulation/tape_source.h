@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console_output.h"
 #include "console/line_reader.h"
@@ -14,15 +15,23 @@ namespace host_program {
 // A tape being played, frame by frame, read through the host's bounded line
 // reader. A regular file is read through once before the first frame, so
 // damage anywhere in it is reported before anything plays and its length is
-// known; a pipe or a device is read as it plays. Every damage is reported
-// through the output as "FILE:LINE: what", and the tape then ends.
+// known; its runs of frames are kept from that reading and played from
+// memory, unless there are too many, when the file is read again as it
+// plays. A pipe or a device is read as it plays. Every damage is
+// reported through the output as "FILE:LINE: what", and the tape then ends.
 class TapeSource {
 public:
+    // 24 MiB of runs: an hour of play that never rests at 120 frames a
+    // second is 432,000.
+    static constexpr std::size_t kMostRunsHeld = std::size_t{1} << 20;
+
     // Opens file and reads its header; nullptr when it cannot be played:
     // *err says why, or is empty when the fault was at a line of the tape,
     // which was told as "FILE:LINE: what" (see failure.h).
+    // At most mostRunsHeld runs are kept in memory.
     static std::unique_ptr<TapeSource> open(const std::string& file, ConsoleOutput& output,
-                                            std::string* err);
+                                            std::string* err,
+                                            std::size_t mostRunsHeld = kMostRunsHeld);
 
     // The file as messages name it.
     const std::string& name() const { return name_; }
@@ -48,6 +57,11 @@ private:
     bool readRun();
     // Ends the tape, reporting why as an error at line.
     void stop(std::size_t line, const std::string& what);
+    // Keeps a run read through; false, keeping none, once there are more
+    // than mostRunsHeld.
+    bool hold(const tape::TapeRun& run, std::size_t mostRunsHeld);
+    // After a whole read-through: plays the runs it kept, from the start.
+    void playFromMemory();
 
     std::string name_;
     ConsoleOutput& output_;
@@ -61,6 +75,9 @@ private:
     bool failed_ = false;
     // Set while a regular file is read through before it plays.
     bool readingThrough_ = false;
+    std::vector<tape::TapeRun> heldRuns_;
+    std::size_t nextHeldRun_ = 0;
+    bool playsFromMemory_ = false;
 };
 
 }  // namespace host_program

@@ -19,7 +19,9 @@ void Trace::registerCommand(Console& console) {
 
 void Trace::onDelivery(const host::HostModel::Delivery& delivery, std::uint64_t frame) {
     if (enabled_) {
-        output_.info(host::traceLine(delivery, nameOf_(delivery.owner), frame));
+        line_.clear();
+        host::appendTraceLine(line_, delivery, nameOf_(delivery.owner), frame);
+        output_.info(line_);
     }
 }
 

@@ -29,6 +29,8 @@ private:
     ConsoleOutput& output_;
     NameOf nameOf_;
     bool enabled_ = false;
+    // The line being printed, kept so a long run's lines reuse its memory.
+    std::string line_;
 };
 
 }  // namespace host_program

@@ -38,5 +38,9 @@ PLUGINSDK_API std::string deliveryText(const Delivery& delivery);
 //   [frame 3] stickweaver: execute "say 0.5000 x" (log flag off)
 PLUGINSDK_API std::string traceLine(const Delivery& delivery, const std::string& plugin,
                                     std::uint64_t frame);
+// traceLine, onto the end of text: a trace that prints every delivery of a
+// long run keeps one text for its lines.
+PLUGINSDK_API void appendTraceLine(std::string& text, const Delivery& delivery,
+                                   const std::string& plugin, std::uint64_t frame);
 
 }  // namespace host

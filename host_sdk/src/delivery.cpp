@@ -32,13 +32,19 @@ std::string deliveryText(const Delivery& delivery) {
 }
 
 std::string traceLine(const Delivery& delivery, const std::string& plugin, std::uint64_t frame) {
-    std::string line = "[frame ";
-    line += std::to_string(frame);
-    line += "] ";
-    line += plugin;
-    line += ": ";
-    appendDeliveryText(line, delivery);
+    std::string line;
+    appendTraceLine(line, delivery, plugin, frame);
     return line;
+}
+
+void appendTraceLine(std::string& text, const Delivery& delivery, const std::string& plugin,
+                     std::uint64_t frame) {
+    text += "[frame ";
+    text += std::to_string(frame);
+    text += "] ";
+    text += plugin;
+    text += ": ";
+    appendDeliveryText(text, delivery);
 }
 
 }  // namespace host

@@ -95,4 +95,26 @@ TEST_F(Pumping, UnreadControllerEventsStayBounded) {
     EXPECT_GT(queuedControllerEvents(), 0);
 }
 
+// A host that reads no events asks for none: the pads are read as before,
+// from the first read after SDL starts, and asking again brings them back.
+TEST_F(Pumping, AHostThatReadsNoEventsGetsNoneQueued) {
+    pad_.reset();
+    plain_.reset();
+    xinput_sdl::stop();
+    xinput_sdl::queueControllerEvents(false);
+    auto pad = VirtualPad::plug(2);
+    ASSERT_TRUE(pad.has_value());
+    SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_CONTROLLERSENSORUPDATE);
+    for (int change = 1; change <= 20; ++change) {
+        pad->setTriggers(static_cast<std::uint8_t>(change), 0);
+        EXPECT_EQ(leftTriggerIn(2), change);
+    }
+    EXPECT_EQ(queuedControllerEvents(), 0);
+
+    xinput_sdl::queueControllerEvents(true);
+    pad->setTriggers(100, 0);
+    EXPECT_EQ(leftTriggerIn(2), 100);
+    EXPECT_GT(queuedControllerEvents(), 0);
+}
+
 }  // namespace

@@ -473,6 +473,52 @@ TEST(TapeSource, AFileReadThroughEndsWholeWhateverCtrlCSays) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+std::vector<std::string> framesPlayed(host_program::TapeSource& source) {
+    std::vector<std::string> frames;
+    while (source.hasNext()) {
+        frames.push_back(tape::frameText(source.next()));
+    }
+    return frames;
+}
+
+// A file is played from the runs its read-through kept, or, with more runs
+// than may be kept, read again as it plays: the frames are the same either
+// way, and a tape kept whole plays what was checked even when the file
+// changes under it after its first 64 KiB have been read.
+TEST(TapeSource, PlaysTheSameFramesFromMemoryOrFromTheFile) {
+    const fs::path folder = freshRunFolder("tape_source_held");
+    const fs::path file = folder / "runs.tape";
+    std::string text = "stickweaver tape 1\nslot 0\nrate 120\n# a comment\n\n";
+    std::vector<std::string> expected;
+    for (int frame = 0; frame < 12'000; ++frame) {
+        const std::string line = frame % 7 == 0 ? "-" : std::to_string(frame % 256) + " 0 0 0 0 -1";
+        text += line + "\n";
+        expected.push_back(line);
+        if (frame % 100 == 0) {
+            text += "= 2\n";
+            expected.insert(expected.end(), 2, line);
+        }
+    }
+    // Each "= N" line is a run of its own.
+    const std::size_t runs = 12'000 + 120;
+    host_program::ConsoleOutput output;
+    for (const std::size_t mostRunsHeld :
+         {std::size_t{0}, runs - 1, runs, host_program::TapeSource::kMostRunsHeld}) {
+        SCOPED_TRACE("runs held: " + std::to_string(mostRunsHeld));
+        writeFile(file, text);
+        std::string err;
+        auto source = host_program::TapeSource::open(file.string(), output, &err, mostRunsHeld);
+        ASSERT_NE(source, nullptr) << err;
+        EXPECT_EQ(source->length(), expected.size());
+        if (mostRunsHeld >= runs) {
+            writeFile(file, std::string(text.size(), '\n'));
+        }
+        EXPECT_EQ(framesPlayed(*source), expected);
+        EXPECT_FALSE(source->failed());
+        EXPECT_EQ(source->position(), expected.size());
+    }
+}
+
 // At the console the loop of frames plays the tape as "frames N" does, one
 // tape frame a frame, and a recording taken beside it holds those frames.
 TEST(Tapes, TheConsolesOwnFramesPlayATape) {

@@ -50,9 +50,17 @@ XINPUT_SDL_API std::vector<ConnectedController> connectedControllers();
 // comparison): SDL stops watching udev and hidraw for controllers, which
 // costs it two system calls at every update and a tenth of such a run's
 // time; pads plugged in are still found, through /dev/input. Call it before
-// SDL starts; the environment's SDL_JOYSTICK_DISABLE_UDEV and
-// SDL_JOYSTICK_HIDAPI still win.
+// SDL starts; the environment's SDL_JOYSTICK_DISABLE_UDEV,
+// SDL_HIDAPI_JOYSTICK_DISABLE_UDEV and SDL_JOYSTICK_HIDAPI still win.
 XINPUT_SDL_API void findControllersWithoutWatching();
+
+// For a host that reads no joystick or controller events from SDL's queue
+// (ours reads none): with false, the layer's updates queue none, where each
+// change of a pad otherwise queues events only to be thrown away, a tenth of
+// the cost of a read. The pads are read as before: the layer asks SDL for
+// each reading and finds controllers by listing them, never through events.
+// Lasts until called again, across restarts of SDL.
+XINPUT_SDL_API void queueControllerEvents(bool queue);
 
 // Closes every controller and lets go of the layer's hold on SDL, so SDL
 // stops unless someone else (the host, a plugged virtual pad) still holds
