@@ -2,7 +2,8 @@
 // 1. the range of a one-stick-axis template over all 65,536 readings
 //    (sw_bench_range: the sweep alone, goal under 60 ms), and the whole check
 //    the page shows for it (findings, range and their texts: sw_check);
-// 2. one slot's transfer curve as the page works it out in an update: a grid
+// 2. one slot's transfer curve as the page works it out (in an idle moment
+//    after an update, web/curve_refresh.js): a grid
 //    of 128 readings over a stick axis and over a trigger whose template
 //    names the other trigger too (bt), and a trigger's every reading.
 // Each is run once untimed, then timed --runs times; the median and the
