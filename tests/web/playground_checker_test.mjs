@@ -272,6 +272,18 @@ async function curveShown(page, slot) {
   }));
 }
 
+// The page with these slots ({t1: template, ...}) checked and the controller
+// held at pad, after one update and once its curves have caught up.
+async function openWithCurves(browser, slots, pad) {
+  const fragment = "#" + new URLSearchParams({ ...slots, known: "boost_power,steer,camera_swivel" }).toString();
+  const playground = await PlaygroundPage.open(browser, args.page, fragment);
+  await playground.page.evaluate(() => window.swPlayground.checkNow());
+  await playground.holdGamepad(pad);
+  await playground.step();
+  await playground.curvesSettled();
+  return playground;
+}
+
 // The pad with one raw input at a reading.
 const padKeys = ["lt", "rt", "lx", "ly", "rx", "ry"];
 function padWith(pad, input, reading) {
@@ -279,21 +291,15 @@ function padWith(pad, input, reading) {
 }
 
 async function checkCurves(browser) {
-  const fragment = "#" + new URLSearchParams({
+  const live = { lt: 128, rt: 40, lx: 0, ly: 0, rx: 16384, ry: 0 };
+  const playground = await openWithCurves(browser, {
     t1: "boost_power lt*2",
     t2: "steer rslr*lt",
     t3: "echo lt/lslr",
     t4: "echo hello",
     t5: "camera_swivel 90*bt",
-    known: "boost_power,steer,camera_swivel",
-  }).toString();
-  const playground = await PlaygroundPage.open(browser, args.page, fragment);
+  }, live);
   const { page } = playground;
-  await page.evaluate(() => window.swPlayground.checkNow());
-  const live = { lt: 128, rt: 40, lx: 0, ly: 0, rx: 16384, ry: 0 };
-  await playground.holdGamepad(live);
-  await playground.step();
-  await playground.curvesSettled();
 
   // The main input: the raw input the template names first.
   expectEqual(await curveShown(page, 1), { choice: "the first named (left trigger)", left: "0", right: "255", high: "2", low: "0", none: "" },
@@ -406,19 +412,13 @@ async function pipelinePoints(page, slot, input, pad) {
 // stick's X and depends on the left trigger, slot 3 along the same axis on
 // the right trigger's reading, slot 2 on nothing else.
 async function checkCurvesFollow(browser) {
-  const fragment = "#" + new URLSearchParams({
+  const first = { lt: 128, rt: 40, lx: 0, ly: 0, rx: 16384, ry: 0 };
+  const playground = await openWithCurves(browser, {
     t1: "steer rslr*lt",
     t2: "boost_power lt*2",
     t3: "camera_swivel rslr/rt",
-    known: "boost_power,steer,camera_swivel",
-  }).toString();
-  const playground = await PlaygroundPage.open(browser, args.page, fragment);
+  }, first);
   const { page } = playground;
-  await page.evaluate(() => window.swPlayground.checkNow());
-  const first = { lt: 128, rt: 40, lx: 0, ly: 0, rx: 16384, ry: 0 };
-  await playground.holdGamepad(first);
-  await playground.step();
-  await playground.curvesSettled();
   expectEqual(await shownPoints(page, 1), await pipelinePoints(page, 1, 4, first), "slot 1's curve for the first readings");
   const moved = { ...first, lt: 40 };
   expectEqual(JSON.stringify(await pipelinePoints(page, 1, 4, moved)) !== JSON.stringify(await pipelinePoints(page, 1, 4, first)),
