@@ -471,6 +471,16 @@ async function checkCurvesFollow(browser) {
   expectEqual(await shownPoints(page, 3), await pipelinePoints(page, 3, 4, third), "with time to spare, the waiting curve is worked out");
   expectEqual(await behind(3), [false, "false"], "and no longer marked");
   await playground.curvesSettled();
+
+  // A browser without idle callbacks: the curves catch up in slices of their own.
+  await page.evaluate(() => delete window.requestIdleCallback);
+  expectEqual(await page.evaluate(() => typeof window.requestIdleCallback), "undefined", "no idle callbacks");
+  const fourth = { ...third, lt: 10, rt: 250 };
+  await playground.holdGamepad(fourth);
+  await playground.step();
+  await playground.curvesSettled();
+  expectEqual(await shownPoints(page, 1), await pipelinePoints(page, 1, 4, fourth), "without idle callbacks, slot 1 catches up");
+  expectEqual(await shownPoints(page, 3), await pipelinePoints(page, 3, 4, fourth), "and slot 3");
   if (playground.errors.length) throw new Error("page errors: " + playground.errors.join("; "));
   await page.close();
 }
