@@ -133,7 +133,6 @@
       // pass (when its idle pass began), timedOut (the pass came on the timeout)}.
       times: () => times.slice(),
       clearTimes: () => times.splice(0),
-      timeoutMs,
     };
   }
 
