@@ -13,6 +13,27 @@ class LineSplitter {
 public:
     explicit LineSplitter(ConsoleLineSources* sources) : sources_(sources) {}
 
+    // Where the bytes from start on that go into the word being built as
+    // they are end: a plugin's delivery is mostly such runs, taken whole.
+    std::size_t endOfRun(std::string_view line, std::size_t start) const {
+        std::size_t end = start;
+        while (end < line.size() && line[end] != '"' &&
+               (inQuotes_ || (line[end] != ';' && !isBlank(line[end])))) {
+            ++end;
+        }
+        return end;
+    }
+
+    void takeRun(std::string_view line, std::size_t start, std::size_t end) {
+        word_.append(line, start, end - start);
+        wordStarted_ = true;
+        if (sources_ != nullptr) {
+            for (std::size_t position = start; position < end; ++position) {
+                wordSource_.push_back(position);
+            }
+        }
+    }
+
     void take(char c, std::size_t position) {
         if (c == '"') {
             inQuotes_ = !inQuotes_;
@@ -95,8 +116,15 @@ ConsoleLine splitConsoleLine(std::string_view line, ConsoleLineSources* sources)
         sources->clear();
     }
     LineSplitter splitter(sources);
-    for (std::size_t position = 0; position < line.size(); ++position) {
-        splitter.take(line[position], position);
+    for (std::size_t position = 0; position < line.size();) {
+        const std::size_t runEnd = splitter.endOfRun(line, position);
+        if (runEnd != position) {
+            splitter.takeRun(line, position, runEnd);
+            position = runEnd;
+        } else {
+            splitter.take(line[position], position);
+            ++position;
+        }
     }
     return std::move(splitter).finish();
 }
