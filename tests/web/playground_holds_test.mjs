@@ -140,6 +140,10 @@ async function checkRecovery(browser) {
   const { page } = playground;
   await playground.holdGamepad({ ...pageAtRest, lt: 255 });
   await playground.step();
+  // The curves are worked out after an update, in an idle moment: once they
+  // have been, no work of the page's own meets the wrecked memory before the
+  // call that should.
+  await playground.curvesSettled();
   const before = [await playground.slot(1), await playground.slot(2)];
   expectEqual(before[1].delivery.startsWith("executed as a console command"), true, "an unknown variable before");
 
@@ -149,6 +153,7 @@ async function checkRecovery(browser) {
     "the call that meets the failure: " + failed.error);
   expectEqual((await callInPage(page, normalCall)).line, "boost_power 1.0000", "the next call answers");
   await playground.step();
+  await playground.curvesSettled();
   expectEqual([await playground.slot(1), await playground.slot(2)], before, "the page's slots after a restart");
 
   await wreckMemory(page);
