@@ -98,6 +98,11 @@ TEST_F(Pumping, UnreadControllerEventsStayBounded) {
 // A host that reads no events asks for none: the pads are read as before,
 // from the first read after SDL starts, and asking again brings them back.
 TEST_F(Pumping, AHostThatReadsNoEventsGetsNoneQueued) {
+    // The switch is the process's: the tests after this one get events
+    // again even when it fails half-way.
+    struct EventsBackOn {
+        ~EventsBackOn() { xinput_sdl::queueControllerEvents(true); }
+    } backOn;
     pad_.reset();
     plain_.reset();
     xinput_sdl::stop();
