@@ -334,7 +334,7 @@ async function checkFirstVisitAndScreens(browser) {
       input.value = "echo " + "lt*".repeat(80) + "lt";
       input.dispatchEvent(new Event("input", { bubbles: true }));
     });
-    await page.click("#trace-start");
+    await playground.clickBelowSlots("#trace-start");
     for (let k = 1; k <= 30; ++k) {
       await playground.holdGamepad({ lt: (k * 37) % 256, rt: 200, lx: -32768, ly: 32767, rx: k * 1000, ry: -k * 1000 });
       await playground.step();

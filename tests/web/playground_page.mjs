@@ -132,6 +132,17 @@ export class PlaygroundPage {
     if (!settled) throw new Error(`the curves did not catch up with the readings within ${timeout} ms`);
   }
 
+  // Clicks a control below the slots. A check due after typing (150 ms on)
+  // or a curve worked out in idle time changes the slots' height; landing
+  // between the click's scroll and its press, that moved the control out
+  // of view on a busy machine. So the page's checks and curves are brought
+  // up to date first.
+  async clickBelowSlots(selector) {
+    await this.page.evaluate(() => window.swPlayground.checkNow());
+    await this.curvesSettled();
+    await this.page.click(selector);
+  }
+
   // What slot N shows.
   async slot(slot) {
     return this.page.$eval(`.slot[data-slot="${slot}"]`, (node) => ({

@@ -183,7 +183,7 @@ async function pageTrace(browser, settings, templates = table.traceTemplates) {
     inputs.map((i) => i.value).filter((value) => value !== "")
   );
   expectEqual(JSON.stringify(shownTemplates), JSON.stringify(templates), "templates from the address");
-  await page.click("#trace-start");
+  await playground.clickBelowSlots("#trace-start");
   for (let k = 1; k <= table.traceFrameCount; ++k) {
     await playground.holdGamepad(table.tracePad(k));
     await playground.step();
@@ -237,7 +237,7 @@ async function saveScreenshot(browser) {
   table.traceTemplates.forEach((template, index) => params.set("t" + (index + 1), template));
   params.set("known", table.knownVariables.join(","));
   const playground = await PlaygroundPage.open(browser, args.page, "#" + params.toString());
-  await playground.page.click("#trace-start");
+  await playground.clickBelowSlots("#trace-start");
   for (let k = 1; k <= 240; ++k) {
     await playground.holdGamepad(table.tracePad(k));
     await playground.step();
